@@ -1,0 +1,140 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+
+namespace sanctuary {
+
+void Routine::promise_type::Awaiter::await_suspend(Handle) const noexcept {
+    promise->scheduler->suspendCurrent(kind, value);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Entry& e : entries_)
+        if (e.handle) e.handle.destroy();
+}
+
+RoutineHandle RoutineScheduler::start(Routine routine, Behaviour* owner) {
+    Routine::Handle handle = routine.release();
+    if (!handle) return {};
+    handle.promise().scheduler = this;
+    uint64_t id = nextId_++;
+    entries_.push_back(Entry{id, handle, owner, Routine::WaitKind::None, false, false, 0, 0});
+    if (owner) owner->routines_.push_back({id});
+    resume(entries_.size() - 1);
+    return {id};
+}
+
+void RoutineScheduler::suspendCurrent(Routine::WaitKind kind, double value) {
+    assert(!runningStack_.empty());
+    Entry& e = entries_[runningStack_.back()];
+    e.kind = kind;
+    e.suspendFrame = engine_.time().frameCount();
+    e.wakeTime = kind == Routine::WaitKind::Seconds ? engine_.time().time() + value : 0;
+}
+
+void RoutineScheduler::resume(size_t index) {
+    runningStack_.push_back(index);
+    entries_[index].running = true;
+    Routine::Handle handle = entries_[index].handle;
+    handle.resume();
+    runningStack_.pop_back();
+    Entry& e = entries_[index];
+    e.running = false;
+    if (handle.promise().error) {
+        std::exception_ptr error = handle.promise().error;
+        handle.promise().error = nullptr;
+        engine_.reportException("routine", error);
+        finish(e);
+    } else if (handle.done() || e.finished) {
+        finish(e);
+    }
+}
+
+void RoutineScheduler::finish(Entry& e) {
+    if (e.handle) {
+        e.handle.destroy();
+        e.handle = {};
+    }
+    e.finished = true;
+    if (e.owner) {
+        auto& list = e.owner->routines_;
+        list.erase(std::remove(list.begin(), list.end(), RoutineHandle{e.id}), list.end());
+        e.owner = nullptr;
+    }
+    dirty_ = true;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::findEntry(uint64_t id) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+    return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::findEntry(uint64_t id) const {
+    return const_cast<RoutineScheduler*>(this)->findEntry(id);
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    Entry* e = findEntry(handle.id);
+    if (!e || e->finished) return;
+    if (e->running) {
+        // The routine stopped itself (or an ancestor of its entity); end it once it suspends.
+        e->finished = true;
+        return;
+    }
+    finish(*e);
+}
+
+bool RoutineScheduler::running(RoutineHandle handle) const {
+    const Entry* e = findEntry(handle.id);
+    return e && !e->finished;
+}
+
+void RoutineScheduler::resumeDue() {
+    const uint64_t frame = engine_.time().frameCount();
+    const double now = engine_.time().time();
+    // Routines started during this pass are not resumed by it.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        if (e.finished || e.running || e.suspendFrame >= frame) continue;
+        bool due = false;
+        switch (e.kind) {
+            case Routine::WaitKind::NextFrame: due = true; break;
+            // A small tolerance keeps sums of float frame times from missing the mark.
+            case Routine::WaitKind::Seconds: due = now + 1e-7 >= e.wakeTime; break;
+            case Routine::WaitKind::Until: {
+                auto& predicate = e.handle.promise().predicate;
+                try {
+                    due = !predicate || predicate();
+                } catch (...) {
+                    engine_.reportException("routine condition", std::current_exception());
+                    finish(entries_[i]);
+                    continue;
+                }
+                break;
+            }
+            case Routine::WaitKind::Operation: {
+                auto& op = e.handle.promise().operation;
+                due = !op || op->isDone();
+                break;
+            }
+            case Routine::WaitKind::None: due = true; break;
+        }
+        if (due) {
+            if (e.kind == Routine::WaitKind::Operation) e.handle.promise().operation.reset();
+            if (e.kind == Routine::WaitKind::Until) e.handle.promise().predicate = nullptr;
+            resume(i);
+        }
+    }
+    if (dirty_ && runningStack_.empty()) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }),
+                       entries_.end());
+        dirty_ = false;
+    }
+}
+
+}  // namespace sanctuary

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Routine.h"
+
+namespace sanctuary {
+
+class Behaviour;
+class Engine;
+
+// Runs the engine's routines: starts them, resumes those whose wait is over once
+// per frame (in start order), and ends them with their owner. Main thread only.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs `routine` at once up to its first wait. `owner` may be null.
+    RoutineHandle start(Routine routine, Behaviour* owner);
+    // Ends the routine; safe on finished routines and from inside the routine itself.
+    void stop(RoutineHandle handle);
+    bool running(RoutineHandle handle) const;
+    // Resumes every routine whose wait is over; called once per frame.
+    void resumeDue();
+    size_t count() const { return entries_.size(); }
+
+    // Called by the awaiters while the routine `promise` is suspending.
+    void suspendCurrent(Routine::WaitKind kind, double value);
+
+private:
+    struct Entry {
+        uint64_t id;
+        Routine::Handle handle;
+        Behaviour* owner;
+        Routine::WaitKind kind;
+        bool running;
+        bool finished;
+        uint64_t suspendFrame;
+        double wakeTime;
+    };
+    // Resumes entry `index`; returns false when the routine has ended.
+    void resume(size_t index);
+    void finish(Entry& entry);
+    Entry* findEntry(uint64_t id);
+    const Entry* findEntry(uint64_t id) const;
+
+    Engine& engine_;
+    std::vector<Entry> entries_;
+    uint64_t nextId_ = 1;
+    std::vector<size_t> runningStack_;
+    bool dirty_ = false;
+};
+
+}  // namespace sanctuary

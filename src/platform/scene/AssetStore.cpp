@@ -1,0 +1,33 @@
+#include "platform/scene/AssetStore.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/scene/JsonFields.h"
+
+namespace sanctuary {
+
+std::string AssetStore::resolve(const std::string& path) const {
+    if (path.empty() || path[0] == '/' || root_.empty()) return path;
+    return root_ + "/" + path;
+}
+
+void AssetStore::readRecord(const std::string& path, const std::function<void(Fields&)>& describe) {
+    std::string file = resolve(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file + ": asset file not found");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        Json json = parseJson(text.str());
+        JsonFieldReader::Options options;
+        options.assets = this;
+        JsonFieldReader reader(json, options);
+        describe(reader);
+    } catch (const FieldError& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+}
+
+}  // namespace sanctuary

@@ -1,0 +1,40 @@
+#include "platform/scene/CallList.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Operations.h"
+
+namespace sanctuary {
+
+void PersistentCall::describe(Fields& f) {
+    f.field("target", target);
+    f.field("component", component);
+    f.field("method", method);
+    f.field("argument", argument);
+}
+
+bool PersistentCall::invoke(Log& log) const {
+    Entity* e = target.get();
+    if (!e) {
+        log.warning("Bound call {0}.{1}: the target object is missing", component, method);
+        return false;
+    }
+    Component* c = e->getComponentByTypeName(component);
+    if (!c) {
+        log.warning("Bound call {0}.{1}: \"{2}\" has no {0}", component, method, e->name());
+        return false;
+    }
+    Operations ops;
+    c->operations(ops);
+    const Operations::Operation* op = ops.find(method);
+    if (!op) {
+        log.warning("Bound call {0}.{1}: no such operation", component, method);
+        return false;
+    }
+    op->invoke(argument);
+    return true;
+}
+
+void Fields::field(std::string_view name, CallList& value) { field(name, value.persistent); }
+
+}  // namespace sanctuary

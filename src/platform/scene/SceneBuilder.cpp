@@ -1,0 +1,196 @@
+#include "platform/scene/SceneBuilder.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/AssetStore.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/TemplateData.h"
+
+namespace sanctuary {
+
+namespace {
+
+Vector3 readVector(const Json& node, const char* key, Vector3 fallback, const std::string& where) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw SceneError(where + ": \"" + key + "\" must be an array of 3 numbers");
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+}  // namespace
+
+std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string& label) {
+    if (!node.is_object()) throw SceneError(origin_ + ": " + label + ": an entity must be a JSON object");
+
+    std::unique_ptr<Entity> entity;
+    if (auto it = node.find("template"); it != node.end()) {
+        if (!it->is_string()) throw SceneError(origin_ + ": " + label + ": \"template\" must be a path");
+        std::shared_ptr<const Template> t;
+        try {
+            t = engine_.assets().load<Template>(it->get<std::string>());
+        } catch (const std::exception& e) {
+            throw SceneError(origin_ + ": " + label + ": " + e.what());
+        }
+        // The template's own references resolve inside its instance.
+        SceneBuilder inner(engine_, it->get<std::string>());
+        entity = inner.build(t->data()->root, t->data()->root.value("name", "Template"));
+        inner.resolve(entity.get(), nullptr);
+    } else {
+        entity = std::make_unique<Entity>(engine_, node.value("name", std::string("Entity")));
+    }
+
+    std::string where = origin_ + ": " + label;
+    try {
+        if (auto it = node.find("name"); it != node.end() && it->is_string()) entity->setName(it->get<std::string>());
+        if (auto it = node.find("tag"); it != node.end() && it->is_string()) entity->setTag(it->get<std::string>());
+        if (auto it = node.find("layer"); it != node.end()) {
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+                throw SceneError(where + ": \"layer\" must be an integer 0..31");
+            entity->setLayer(it->get<int>());
+        }
+        if (auto it = node.find("active"); it != node.end()) {
+            if (!it->is_boolean()) throw SceneError(where + ": \"active\" must be true or false");
+            entity->activeSelf_ = it->get<bool>();
+        }
+        Transform& t = entity->transform();
+        t.setLocalPosition(readVector(node, "position", t.localPosition(), where));
+        if (node.contains("rotation")) {
+            const Json& r = node["rotation"];
+            if (r.is_array() && r.size() == 4 && r[0].is_number())
+                t.setLocalRotation(Quaternion{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+            else
+                t.setLocalRotation(Quaternion::euler(readVector(node, "rotation", {}, where)));
+        }
+        t.setLocalScale(readVector(node, "scale", t.localScale(), where));
+        if (auto it = node.find("id"); it != node.end() && it->is_string()) ids_[it->get<std::string>()] = entity.get();
+        if (auto it = node.find("components"); it != node.end()) readComponents(*entity, *it, label);
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_array()) throw SceneError(where + ": \"children\" must be an array");
+            for (const Json& child : *it) {
+                std::string childLabel = label + "/" + child.value("name", std::string("Entity"));
+                std::unique_ptr<Entity> c = build(child, childLabel);
+                c->parent_ = entity.get();
+                c->transform().parentChanged();
+                entity->children_.push_back(std::move(c));
+            }
+        }
+    } catch (const FieldError& e) {
+        throw SceneError(where + ": " + e.what());
+    }
+    return entity;
+}
+
+void SceneBuilder::readComponents(Entity& entity, const Json& list, const std::string& label) {
+    std::string where = origin_ + ": " + label;
+    if (!list.is_array()) throw SceneError(where + ": \"components\" must be an array");
+    for (const Json& node : list) {
+        if (!node.is_object() || !node.contains("type") || !node["type"].is_string())
+            throw SceneError(where + ": every component needs a \"type\"");
+        std::string type = node["type"].get<std::string>();
+        Component* c = ComponentRegistry::instance().create(type, entity);
+        if (!c) {
+            engine_.log().warning("{0}: unknown component type \"{1}\" skipped", where, type);
+            continue;
+        }
+        if (auto it = node.find("enabled"); it != node.end() && it->is_boolean())
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->enabled_ = it->get<bool>();
+        if (auto it = node.find("fields"); it != node.end()) {
+            JsonFieldReader::Options options;
+            options.assets = &engine_.assets();
+            std::string fieldLabel = label + " " + type;
+            options.deferRef = [this, fieldLabel](std::unique_ptr<RefSlot> slot, const Json& value) {
+                refs_.push_back({std::move(slot), value, fieldLabel});
+            };
+            JsonFieldReader reader(*it, options);
+            try {
+                c->describe(reader);
+            } catch (const FieldError& e) {
+                throw SceneError(where + ": " + type + ": " + e.what());
+            } catch (const std::exception& e) {
+                throw SceneError(where + ": " + type + ": " + e.what());
+            }
+        }
+    }
+}
+
+Entity* SceneBuilder::lookup(const std::string& path, Entity* root, Scene* scene) const {
+    if (path.empty()) return nullptr;
+    if (path[0] == '#') {
+        auto it = ids_.find(path.substr(1));
+        return it == ids_.end() ? nullptr : it->second;
+    }
+    if (path[0] == '@') {
+        size_t index = std::stoul(path.substr(1));
+        return index < external_.size() ? external_[index] : nullptr;
+    }
+    if (path == "." ) return root;
+    if (path.rfind("./", 0) == 0) return root ? root->find(path.substr(2)) : nullptr;
+    if (scene)
+        if (Entity* hit = scene->findPath(path)) return hit;
+    for (Scene* s : engine_.scenes().searchOrder())
+        if (Entity* hit = s->findPath(path)) return hit;
+    return nullptr;
+}
+
+void SceneBuilder::resolve(Entity* root, Scene* scene) {
+    for (PendingRef& ref : refs_) {
+        std::string path = ref.value.is_string() ? ref.value.get<std::string>() : std::string();
+        Entity* target = nullptr;
+        try {
+            target = lookup(path, root, scene);
+        } catch (const std::exception&) {
+            target = nullptr;
+        }
+        if (!target) {
+            engine_.log().warning("{0}: {1}: reference \"{2}\" not found", origin_, ref.label, path);
+            continue;
+        }
+        if (!ref.slot->assign(target))
+            engine_.log().warning("{0}: {1}: \"{2}\" has no {3}", origin_, ref.label, path, ref.slot->targetType());
+    }
+    refs_.clear();
+}
+
+Json entityJson(Entity& entity, const std::function<Json(Entity&)>& refValue, bool withWorldPose) {
+    Json node = Json::object();
+    node["name"] = entity.name();
+    node["tag"] = entity.tag();
+    node["layer"] = entity.layer();
+    node["active"] = entity.activeSelf();
+    if (withWorldPose) node["activeInHierarchy"] = entity.activeInHierarchy();
+    Transform& t = entity.transform();
+    auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
+    node["position"] = vec(t.localPosition());
+    node["rotation"] = vec(t.localEulerAngles());
+    node["scale"] = vec(t.localScale());
+    if (withWorldPose) {
+        node["worldPosition"] = vec(t.position());
+        node["worldRotation"] = vec(t.eulerAngles());
+    }
+    Json components = Json::array();
+    for (auto& c : entity.components()) {
+        if (!c->alive()) continue;
+        Json component = Json::object();
+        component["type"] = std::string(c->typeName());
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) component["enabled"] = b->enabled();
+        Json fields = Json::object();
+        JsonFieldWriter::Options options;
+        options.refValue = refValue;
+        JsonFieldWriter writer(fields, options);
+        c->describe(writer);
+        component["fields"] = std::move(fields);
+        components.push_back(std::move(component));
+    }
+    node["components"] = std::move(components);
+    Json children = Json::array();
+    for (int i = 0; i < entity.childCount(); ++i)
+        if (entity.child(i).alive()) children.push_back(entityJson(entity.child(i), refValue, withWorldPose));
+    node["children"] = std::move(children);
+    return node;
+}
+
+}  // namespace sanctuary

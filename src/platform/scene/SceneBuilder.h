@@ -1,0 +1,56 @@
+#pragma once
+
+// Builds entity subtrees from scene-file JSON. Internal to src/platform.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/JsonFields.h"
+
+namespace sanctuary {
+
+class Engine;
+class Scene;
+
+// A load that cannot go on: the message names the file and the place in it.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Builds detached entities (no hooks run), collects their references and resolves
+// them once the whole subtree exists. Throws SceneError on bad content.
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, std::string origin) : engine_(engine), origin_(std::move(origin)) {}
+
+    std::unique_ptr<Entity> build(const Json& node, const std::string& label);
+    // Resolves the collected references: "#id" among the built entities, "./path"
+    // below `root`, "@n" in `external`, otherwise a path in `scene` and then in
+    // every loaded scene. Unresolved references are logged and left empty.
+    void resolve(Entity* root, Scene* scene);
+    void setExternal(std::vector<Entity*> external) { external_ = std::move(external); }
+
+private:
+    void readComponents(Entity& entity, const Json& list, const std::string& label);
+    Entity* lookup(const std::string& path, Entity* root, Scene* scene) const;
+
+    struct PendingRef {
+        std::unique_ptr<RefSlot> slot;
+        Json value;
+        std::string label;
+    };
+    Engine& engine_;
+    std::string origin_;
+    std::map<std::string, Entity*> ids_;
+    std::vector<PendingRef> refs_;
+    std::vector<Entity*> external_;
+};
+
+// The scene-file JSON of a live subtree (used for dumps and live templates).
+// `refValue` picks what a reference to an entity is written as.
+Json entityJson(Entity& entity, const std::function<Json(Entity&)>& refValue, bool withWorldPose);
+
+}  // namespace sanctuary

@@ -1,0 +1,278 @@
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/scene/AssetStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneBuilder.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/TemplateData.h"
+
+namespace sanctuary {
+
+namespace {
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+}  // namespace
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+
+SceneManager::~SceneManager() = default;
+
+bool SceneManager::loadBuildList() {
+    std::string file = engine_.assets().resolve("build.json");
+    std::string text;
+    if (!readFile(file, text)) {
+        engine_.log().error("{0}: build list not found", file);
+        return false;
+    }
+    try {
+        Json json = parseJson(text);
+        if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array())
+            throw FieldError("expected {\"scenes\": [...]}");
+        std::vector<BuildEntry> entries;
+        for (auto& s : json["scenes"]) {
+            if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
+                !s["file"].is_string())
+                throw FieldError("every scene needs a \"name\" and a \"file\"");
+            entries.push_back({s["name"].get<std::string>(), s["file"].get<std::string>()});
+        }
+        buildList_ = std::move(entries);
+        return true;
+    } catch (const FieldError& e) {
+        engine_.log().error("{0}: {1}", file, e.what());
+        return false;
+    }
+}
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+Scene* SceneManager::loadScene(int buildIndex, LoadSceneMode mode) { return performLoad(buildIndex, mode); }
+
+Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
+    int index = buildIndexOf(name);
+    if (index < 0) {
+        engine_.log().error("Scene \"{0}\" is not in the build list", name);
+        return nullptr;
+    }
+    return performLoad(index, mode);
+}
+
+Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        engine_.log().error("Scene with build index {0} is not in the build list ({1} scenes)", buildIndex,
+                            buildList_.size());
+        return nullptr;
+    }
+    const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
+    std::string file = engine_.assets().resolve(entry.file);
+    std::string text;
+    if (!readFile(file, text)) {
+        engine_.log().error("{0}: scene file not found", file);
+        return nullptr;
+    }
+    return loadSceneText(text, entry.name, buildIndex, mode, file);
+}
+
+Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
+    std::string text;
+    if (!readFile(path, text)) {
+        engine_.log().error("{0}: scene file not found", path);
+        return nullptr;
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+    return loadSceneText(text, name, -1, mode, path);
+}
+
+Scene* SceneManager::loadSceneText(std::string_view text, const std::string& name, int buildIndex, LoadSceneMode mode,
+                                   const std::string& origin) {
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    // Built detached from the loaded scenes: nothing runs until the whole scene
+    // is there and its references are resolved, and a bad file changes nothing.
+    scene->loaded_ = false;
+    try {
+        Json json = parseJson(text);
+        if (!json.is_object()) throw SceneError(origin + ": a scene file holds one JSON object");
+        SceneBuilder builder(engine_, origin);
+        if (auto it = json.find("entities"); it != json.end()) {
+            if (!it->is_array()) throw SceneError(origin + ": \"entities\" must be an array");
+            for (const Json& node : *it) {
+                std::unique_ptr<Entity> root = builder.build(node, node.value("name", std::string("Entity")));
+                root->scene_ = scene.get();
+                scene->roots_.push_back(std::move(root));
+            }
+        }
+        builder.resolve(nullptr, scene.get());
+    } catch (const FieldError& e) {
+        engine_.log().error("{0}: {1}", origin, e.what());
+        return nullptr;
+    } catch (const SceneError& e) {
+        engine_.log().error("{0}", e.what());
+        return nullptr;
+    }
+
+    if (mode == LoadSceneMode::Single) unloadAll();
+    Scene* raw = scene.get();
+    loaded_.push_back(std::move(scene));
+    if (mode == LoadSceneMode::Single || !active_) active_ = raw;
+    raw->loaded_ = true;
+    for (size_t i = 0; i < raw->roots_.size(); ++i) engine_.refreshActive(*raw->roots_[i]);
+    return raw;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->buildIndex_ = buildIndex;
+    op->mode_ = mode;
+    pending_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    int index = buildIndexOf(name);
+    auto op = loadSceneAsync(index, mode);
+    if (index < 0) op->error_ = "Scene \"" + std::string(name) + "\" is not in the build list";
+    return op;
+}
+
+void SceneManager::finishPendingLoads() {
+    if (pending_.empty()) return;
+    std::vector<std::shared_ptr<SceneLoadOperation>> ops;
+    ops.swap(pending_);
+    for (auto& op : ops) {
+        if (op->error_.empty()) {
+            op->scene_ = performLoad(op->buildIndex_, op->mode_);
+            if (!op->scene_) op->error_ = "Scene with build index " + std::to_string(op->buildIndex_) + " failed to load";
+        } else {
+            engine_.log().error("{0}", op->error_);
+        }
+        op->done_ = true;
+    }
+}
+
+Scene& SceneManager::createScene(const std::string& name) {
+    loaded_.push_back(std::make_unique<Scene>(name, -1));
+    Scene* raw = loaded_.back().get();
+    if (!active_) active_ = raw;
+    return *raw;
+}
+
+void SceneManager::unload(Scene& scene) {
+    auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& p) { return p.get() == &scene; });
+    if (it == loaded_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    loaded_.erase(it);
+    owned->loaded_ = false;
+    for (auto& root : owned->roots_) engine_.destroy(*root);
+    if (active_ == owned.get()) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
+    // Freed once its entities are gone, at the end of the frame.
+    unloading_.push_back(std::move(owned));
+}
+
+void SceneManager::unloadAll() {
+    while (!loaded_.empty()) unload(*loaded_.back());
+}
+
+void SceneManager::releaseUnloaded() {
+    unloading_.erase(std::remove_if(unloading_.begin(), unloading_.end(), [](auto& s) { return s->roots_.empty(); }),
+                     unloading_.end());
+}
+
+bool SceneManager::setActiveScene(Scene* scene) {
+    if (!scene || !scene->isLoaded()) return false;
+    active_ = scene;
+    return true;
+}
+
+Scene& SceneManager::activeOrDefault() {
+    if (!active_) return createScene("Untitled");
+    return *active_;
+}
+
+Scene* SceneManager::getSceneByName(std::string_view name) const {
+    for (auto& s : loaded_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+Scene* SceneManager::getSceneByBuildIndex(int buildIndex) const {
+    for (auto& s : loaded_)
+        if (s->buildIndex() == buildIndex) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> SceneManager::searchOrder() const {
+    std::vector<Scene*> out;
+    for (auto& s : loaded_) out.push_back(s.get());
+    out.push_back(persistent_.get());
+    return out;
+}
+
+Entity* SceneManager::instantiate(const Template& source, Entity* parent) {
+    if (!source.data()) return nullptr;
+    SceneBuilder builder(engine_, "template");
+    std::vector<Entity*> external;
+    for (auto& r : source.data()->external) external.push_back(r.get());
+    builder.setExternal(std::move(external));
+    std::unique_ptr<Entity> root;
+    try {
+        root = builder.build(source.data()->root, source.data()->root.value("name", std::string("Entity")));
+    } catch (const SceneError& e) {
+        engine_.log().error("{0}", e.what());
+        return nullptr;
+    }
+    builder.resolve(root.get(), parent ? parent->scene() : active_);
+    Entity* raw = root.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(root));
+    } else {
+        Scene& scene = activeOrDefault();
+        raw->scene_ = &scene;
+        scene.roots_.push_back(std::move(root));
+    }
+    raw->transform().parentChanged();
+    engine_.refreshActive(*raw);
+    return raw;
+}
+
+std::shared_ptr<Template> SceneManager::makeTemplate(Entity& original) {
+    auto data = std::make_shared<Template::Data>();
+    // References inside the subtree become "./path" and point into each clone;
+    // references out of it keep pointing at the same live entity.
+    auto refValue = [&](Entity& target) -> Json {
+        if (&target == &original) return ".";
+        if (target.isChildOf(original)) {
+            std::string path = target.name();
+            for (Entity* p = target.parent(); p && p != &original; p = p->parent()) path = p->name() + "/" + path;
+            return "./" + path;
+        }
+        data->external.push_back(Ref<Entity>(&target));
+        return "@" + std::to_string(data->external.size() - 1);
+    };
+    data->root = entityJson(original, refValue, false);
+    return std::make_shared<Template>(std::move(data));
+}
+
+Entity* SceneManager::instantiate(Entity& original, Entity* parent) {
+    auto snapshot = makeTemplate(original);
+    return instantiate(*snapshot, parent);
+}
+
+}  // namespace sanctuary

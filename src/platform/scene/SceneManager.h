@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/AsyncOperation.h"
+
+namespace sanctuary {
+
+class Engine;
+class Entity;
+class Scene;
+class Template;
+
+enum class LoadSceneMode { Single, Additive };
+
+// One entry of the build list.
+struct BuildEntry {
+    std::string name;
+    std::string file;  // relative to the assets folder
+};
+
+// An asynchronous scene load. The scene is built at the start of the frame after
+// the request; isDone() is true from then on.
+class SceneLoadOperation : public AsyncOperation {
+public:
+    bool isDone() const override { return done_; }
+    // The loaded scene once done (nullptr if the load failed).
+    Scene* scene() const { return scene_; }
+    const std::string& error() const { return error_; }
+
+private:
+    friend class SceneManager;
+    int buildIndex_ = -1;
+    LoadSceneMode mode_ = LoadSceneMode::Single;
+    bool done_ = false;
+    Scene* scene_ = nullptr;
+    std::string error_;
+};
+
+// Loads, unloads and tracks scenes: the build list, the active scene, the
+// persistent scene, templates. Failed loads are logged and return nullptr.
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    // Reads "build.json" from the assets folder; false (and an error logged) on failure.
+    bool loadBuildList();
+    void setBuildList(std::vector<BuildEntry> entries) { buildList_ = std::move(entries); }
+    const std::vector<BuildEntry>& buildList() const { return buildList_; }
+    // Build index of the scene called `name`, or -1.
+    int buildIndexOf(std::string_view name) const;
+
+    // Immediate loads: in single mode the other scenes are unloaded first and the
+    // new scene becomes active. Their entities' hooks run before this returns.
+    Scene* loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    Scene* loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads a scene file outside the build list (tests, tools); build index -1.
+    Scene* loadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads scene text (JSON) under `name`.
+    Scene* loadSceneText(std::string_view text, const std::string& name, int buildIndex,
+                         LoadSceneMode mode = LoadSceneMode::Single, const std::string& origin = "scene");
+
+    std::shared_ptr<SceneLoadOperation> loadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+
+    // An empty scene; becomes active when no scene is active.
+    Scene& createScene(const std::string& name);
+    void unload(Scene& scene);
+    void unloadAll();
+
+    Scene* activeScene() const { return active_; }
+    bool setActiveScene(Scene* scene);
+    // The active scene, made on demand when there is none.
+    Scene& activeOrDefault();
+    Scene& persistentScene() { return *persistent_; }
+
+    int sceneCount() const { return static_cast<int>(loaded_.size()); }
+    Scene& sceneAt(int index) const { return *loaded_[static_cast<size_t>(index)]; }
+    Scene* getSceneByName(std::string_view name) const;
+    Scene* getSceneByBuildIndex(int buildIndex) const;
+    // Loaded scenes in load order, then the persistent scene.
+    std::vector<Scene*> searchOrder() const;
+
+    // Clones a template under `parent` (or as a root of the active scene). References
+    // inside the subtree point into the clone.
+    Entity* instantiate(const Template& source, Entity* parent = nullptr);
+    // Clones a live entity and its subtree the same way.
+    Entity* instantiate(Entity& original, Entity* parent = nullptr);
+    // A snapshot of a live subtree as a template.
+    std::shared_ptr<Template> makeTemplate(Entity& original);
+
+    // --- frame loop ---
+    void finishPendingLoads();
+    void releaseUnloaded();
+
+private:
+    Scene* performLoad(int buildIndex, LoadSceneMode mode);
+    void unloadAllBut(Scene* keep);
+
+    Engine& engine_;
+    std::vector<BuildEntry> buildList_;
+    std::vector<std::unique_ptr<Scene>> loaded_;
+    std::vector<std::unique_ptr<Scene>> unloading_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* active_ = nullptr;
+    std::vector<std::shared_ptr<SceneLoadOperation>> pending_;
+};
+
+}  // namespace sanctuary

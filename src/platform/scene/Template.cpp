@@ -1,0 +1,32 @@
+#include "platform/scene/Template.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/scene/AssetStore.h"
+#include "platform/scene/TemplateData.h"
+
+namespace sanctuary {
+
+Template::Template() : data_(std::make_shared<Data>()) {}
+Template::Template(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+Template::~Template() = default;
+
+std::shared_ptr<Template> Template::loadAsset(AssetStore& store, const std::string& path) {
+    std::string file = store.resolve(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file + ": template file not found");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto data = std::make_shared<Data>();
+    try {
+        data->root = parseJson(text.str());
+    } catch (const FieldError& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+    if (!data->root.is_object()) throw std::runtime_error(file + ": a template holds one entity object");
+    return std::make_shared<Template>(std::move(data));
+}
+
+}  // namespace sanctuary

@@ -1,0 +1,7 @@
+#include "platform/ui/EventSystem.h"
+
+namespace sanctuary {
+
+void EventSystem::process() {}
+
+}  // namespace sanctuary
