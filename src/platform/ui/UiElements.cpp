@@ -1,0 +1,54 @@
+// Field descriptions and registration of the basic UI element components.
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Operations.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+
+namespace sanctuary {
+
+void Graphic::describe(Fields& f) {
+    f.field("color", color);
+    f.field("raycastTarget", raycastTarget);
+}
+
+void Image::describe(Fields& f) {
+    Graphic::describe(f);
+    f.field("sprite", sprite);
+}
+
+void RawImage::describe(Fields& f) {
+    Graphic::describe(f);
+    std::string name = texture ? texture->name : std::string();
+    if (!f.reading()) f.field("texture", name);
+}
+
+void Text::describe(Fields& f) {
+    Graphic::describe(f);
+    f.field("text", text);
+    f.field("fontSize", fontSize);
+}
+
+void Button::describe(Fields& f) {
+    f.field("interactable", interactable);
+    f.field("onClick", onClick);
+}
+
+void Button::operations(Operations& o) { o.add("click", [this] { click(); }); }
+
+bool Button::click() {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    onClick.invoke(engine().log());
+    return true;
+}
+
+SANCTUARY_REGISTER(Image);
+SANCTUARY_REGISTER(RawImage);
+SANCTUARY_REGISTER(Text);
+SANCTUARY_REGISTER(Button);
+
+}  // namespace sanctuary
