@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/scene/AssetStore.h"
+#include "platform/scene/CallList.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Operations.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneDump.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Template.h"
+#include "support/World.h"
+
+using namespace sanctuary;
+using sanctuary::test::World;
+
+namespace {
+
+enum class Mode { Off = 0, On = 1, Auto = 2 };
+
+// A component with one field of each kind the scene files carry.
+struct Probe : Behaviour {
+    SANCTUARY_COMPONENT(Probe)
+public:
+    bool flag = false;
+    int count = 0;
+    float speed = 1.5f;
+    std::string label = "none";
+    Vector3 offset;
+    Quaternion turn;
+    Color tint;
+    Mode mode = Mode::Off;
+    std::vector<std::string> names;
+    Ref<Entity> target;
+    Ref<Probe> peer;
+    std::vector<Ref<Entity>> group;
+    CallList onFire;
+
+    float received = 0;
+    int created = 0;
+    Entity* peerAtCreate = nullptr;
+
+    void describe(Fields& f) override {
+        f.field("flag", flag);
+        f.field("count", count);
+        f.field("speed", speed);
+        f.field("label", label);
+        f.field("offset", offset);
+        f.field("turn", turn);
+        f.field("tint", tint);
+        f.field("mode", mode);
+        f.field("names", names);
+        f.field("target", target);
+        f.field("peer", peer);
+        f.field("group", group);
+        f.field("onFire", onFire);
+    }
+    void operations(Operations& o) override {
+        o.add("receive", this, &Probe::receive);
+        o.add("fire", [this] { onFire.invoke(engine().log()); });
+    }
+    void receive(float v) { received += v; }
+    void onCreate() override {
+        ++created;
+        // References are resolved before any created hook runs.
+        peerAtCreate = peer ? &peer->entity() : nullptr;
+    }
+};
+SANCTUARY_REGISTER(Probe);
+
+const char* sceneText = R"({
+  "entities": [
+    {"name": "UI", "id": "ui", "tag": "Player", "layer": 5, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Probe", "fields": {
+        "flag": true, "count": 7, "speed": 0.25, "label": "hello", "offset": [1, 0, -1], "turn": [30, 0, 0],
+        "tint": [1, 0, 0, 0.5], "mode": 2, "names": ["a", "b"], "target": "UI/Cover", "peer": "#other",
+        "group": ["UI", "UI/Cover"],
+        "onFire": [{"target": "#other", "component": "Probe", "method": "receive", "argument": 2.5}]}}],
+     "children": [{"name": "Cover", "active": false}]},
+    {"name": "Other", "id": "other", "components": [{"type": "Probe", "enabled": false}]}
+  ]
+})";
+
+}  // namespace
+
+TEST(SceneLoad, FieldsReferencesAndBoundCalls) {
+    World w;
+    Scene* scene = w.engine().scenes().loadSceneText(sceneText, "probe", -1);
+    ASSERT_NE(scene, nullptr);
+    Entity* ui = w.engine().find("UI");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->tag(), "Player");
+    EXPECT_EQ(ui->layer(), 5);
+    EXPECT_NEAR(ui->transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(ui->transform().eulerAngles().y, 90, 1e-2);
+    auto* p = ui->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->count, 7);
+    EXPECT_FLOAT_EQ(p->speed, 0.25f);
+    EXPECT_EQ(p->label, "hello");
+    EXPECT_EQ(p->mode, Mode::Auto);
+    EXPECT_EQ(p->names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(p->tint, (Color{1, 0, 0, 0.5f}));
+    EXPECT_NEAR(p->turn.eulerAngles().x, 30, 1e-2);
+    ASSERT_TRUE(p->target);
+    EXPECT_EQ(p->target->name(), "Cover");
+    EXPECT_FALSE(p->target->activeInHierarchy());
+    ASSERT_EQ(p->group.size(), 2u);
+    EXPECT_EQ(p->group[1].get(), p->target.get());
+    Entity* other = scene->findPath("Other");
+    EXPECT_EQ(p->peer.get(), other->getComponent<Probe>());
+    EXPECT_EQ(p->peerAtCreate, other);
+    EXPECT_EQ(p->created, 1);
+    // A disabled component is created but not enabled.
+    EXPECT_FALSE(other->getComponent<Probe>()->isActiveAndEnabled());
+
+    p->onFire.invoke(w.engine().log());
+    p->onFire.invoke(w.engine().log());
+    EXPECT_FLOAT_EQ(other->getComponent<Probe>()->received, 5.0f);
+}
+
+TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {"{\"entities\": [", "probe.json"},
+        {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":"many"}}]}]})",
+         "A: Probe: key \"count\": expected an integer, found a string"},
+        {R"({"entities":[{"name":"A","children":[{"name":"B","layer":40}]}]})", "A/B: \"layer\" must be an integer 0..31"},
+        {R"({"entities":[{"name":"A","position":[1,2]}]})", "\"position\" must be an array of 3 numbers"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        World w;
+        w.log().clear();
+        EXPECT_EQ(w.engine().scenes().loadSceneText(c.text, "probe", -1, LoadSceneMode::Single, "probe.json"), nullptr);
+        EXPECT_TRUE(w.log().containsFragment(c.fragment)) << testing::PrintToString(w.log().texts());
+        EXPECT_EQ(w.engine().find("A"), nullptr);
+        EXPECT_EQ(w.engine().scenes().activeScene()->name(), "Test");
+    }
+}
+
+TEST(SceneLoad, UnknownComponentsAndMissingReferencesWarnButLoad) {
+    World w;
+    const char* text = R"({"entities":[{"name":"A","components":[{"type":"Nope"},
+        {"type":"Probe","fields":{"target":"Missing/Path","unknownKey":1}}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(text, "s", -1), nullptr);
+    EXPECT_TRUE(w.log().containsFragment("unknown component type \"Nope\""));
+    EXPECT_TRUE(w.log().containsFragment("reference \"Missing/Path\" not found"));
+    EXPECT_FALSE(w.engine().find("A")->getComponent<Probe>()->target);
+}
+
+TEST(SceneManager, BuildListLoadsByIndexAndNameSingleAndAdditive) {
+    World w;
+    auto dir = w.dataDir() / "assets";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes":[{"name":"first","file":"scenes/a.json"},
+                                          {"name":"second","file":"scenes/b.json"}]})";
+    std::ofstream(dir / "scenes/a.json") << R"({"entities":[{"name":"A"}]})";
+    std::ofstream(dir / "scenes/b.json") << R"({"entities":[{"name":"B"}]})";
+    w.engine().assets().setRoot(dir.string());
+    SceneManager& scenes = w.engine().scenes();
+    ASSERT_TRUE(scenes.loadBuildList());
+    ASSERT_NE(scenes.loadScene(0), nullptr);
+    EXPECT_EQ(scenes.activeScene()->buildIndex(), 0);
+    ASSERT_NE(scenes.loadScene("second", LoadSceneMode::Additive), nullptr);
+    EXPECT_EQ(scenes.activeScene()->name(), "first");
+    EXPECT_NE(scenes.getSceneByName("second"), nullptr);
+    EXPECT_NE(w.engine().find("A"), nullptr);
+    EXPECT_NE(w.engine().find("B"), nullptr);
+    EXPECT_TRUE(scenes.setActiveScene(scenes.getSceneByName("second")));
+    EXPECT_EQ(scenes.activeScene()->buildIndex(), 1);
+
+    // Asynchronous single load: done in the next frame, the others gone.
+    auto op = scenes.loadSceneAsync(0);
+    EXPECT_FALSE(op->isDone());
+    w.step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(scenes.sceneCount(), 1);
+    EXPECT_EQ(w.engine().find("B"), nullptr);
+    EXPECT_EQ(scenes.activeScene(), op->scene());
+
+    EXPECT_EQ(scenes.loadScene(7), nullptr);
+    EXPECT_TRUE(w.log().containsFragment("build index 7 is not in the build list"));
+}
+
+TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
+    World w;
+    ASSERT_NE(w.engine().scenes().loadSceneText(sceneText, "probe", -1), nullptr);
+    Entity* ui = w.engine().find("UI");
+    Entity& holder = w.entity("holder");
+    Entity* copy = w.engine().scenes().instantiate(*ui, &holder);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), &holder);
+    auto* p = copy->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 7);
+    // Inside the subtree: the clone's own child. Outside: the same live object.
+    EXPECT_EQ(p->target.get(), copy->find("Cover"));
+    EXPECT_EQ(p->peer.get(), w.engine().find("Other")->getComponent<Probe>());
+    EXPECT_EQ(p->created, 1);
+
+    auto dir = w.dataDir();
+    std::ofstream(dir / "box.json") << R"({"name":"Box","components":[{"type":"Probe","fields":{"target":"./Lid"}}],
+                                          "children":[{"name":"Lid"}]})";
+    auto t = Template::loadAsset(w.engine().assets(), (dir / "box.json").string());
+    Entity* a = w.engine().scenes().instantiate(*t);
+    Entity* b = w.engine().scenes().instantiate(*t);
+    EXPECT_EQ(a->getComponent<Probe>()->target.get(), a->find("Lid"));
+    EXPECT_EQ(b->getComponent<Probe>()->target.get(), b->find("Lid"));
+}
+
+TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
+    World w;
+    ASSERT_NE(w.engine().scenes().loadSceneText(sceneText, "probe", -1), nullptr);
+    w.step();
+    std::string dump = SceneDump::write(w.engine());
+    for (const char* fragment : {"\"name\": \"probe\"", "\"activeScene\": \"probe\"", "\"name\": \"Cover\"",
+                                 "\"activeInHierarchy\": false", "\"type\": \"Probe\"", "\"label\": \"hello\"",
+                                 "\"target\": \"UI/Cover\"", "\"name\": \"DontDestroyOnLoad\""})
+        EXPECT_NE(dump.find(fragment), std::string::npos) << fragment;
+}
