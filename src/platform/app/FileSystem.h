@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sanctuary {
+
+// Whole-file operations on the app's folders. Failures return false or nothing
+// and leave the reason in `error` (it names the file) when one is given.
+class FileSystem {
+public:
+    static bool fileExists(const std::string& path);
+    static bool directoryExists(const std::string& path);
+    // Creates the folder and any missing parents; true when it exists afterwards.
+    static bool createDirectory(const std::string& path, std::string* error = nullptr);
+    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
+    static std::optional<std::vector<unsigned char>> readBytes(const std::string& path, std::string* error = nullptr);
+    // Replaces the file's content (not atomically).
+    static bool writeText(const std::string& path, const std::string& text, std::string* error = nullptr);
+    static bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error = nullptr);
+    // Writes a temporary file beside `path`, flushes it to disk and renames it over
+    // `path`: readers see the old content or the new, never a part.
+    static bool writeTextAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+    static bool rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+    static bool remove(const std::string& path);
+};
+
+}  // namespace sanctuary
