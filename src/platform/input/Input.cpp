@@ -115,6 +115,7 @@ void Input::apply(const RawEvent& e, std::vector<RawEvent>& deferred) {
 
 void Input::beginFrame() {
     if (source_) source_(*this, engine_.time().time());
+    screen_.followDevice();
 
     // Touches whose end was shown last frame are gone now.
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
