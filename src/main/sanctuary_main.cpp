@@ -1,1 +1,4 @@
-int main() { return 0; }
+// The sanctuary explorer app.
+#include "platform/app/AppMain.h"
+
+int main(int argc, char** argv) { return sanctuary::runApp(argc, argv); }

@@ -1,0 +1,120 @@
+#include "platform/app/AppMain.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/app/Application.h"
+#include "platform/app/FileSystem.h"
+#include "platform/app/Settings.h"
+#include "platform/core/Engine.h"
+#include "platform/input/ScriptPlayer.h"
+#include "platform/scene/AssetStore.h"
+#include "platform/scene/SceneDump.h"
+#include "platform/scene/SceneManager.h"
+
+namespace sanctuary {
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string data;
+    std::string assets = "assets";
+    std::string script;
+    double seconds = 0;
+    float dt = 1.0f / 60.0f;
+    std::string logFile;
+    std::string dumpFile;
+    std::string link;
+    std::string platform = "linux";
+    std::vector<std::string> settings;
+    bool quiet = false;
+};
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "sanctuary: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"The sanctuary explorer. Runs the shipped scenes from build index 0."};
+    cli.add_flag("--headless", o.headless, "Run without a window, on a fixed frame time");
+    cli.add_option("--data", o.data, "Persistent data folder (default: the user's data directory)");
+    cli.add_option("--assets", o.assets, "Folder of the shipped assets")->check(CLI::ExistingDirectory);
+    cli.add_option("--script", o.script, "Scripted input, JSON lines (docs/runner.md)")->check(CLI::ExistingFile);
+    cli.add_option("--seconds", o.seconds, "Game seconds to run (default: the script's end + 1, or 10)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", o.dt, "Fixed frame time in seconds")->check(CLI::Range(0.001, 0.5));
+    cli.add_option("--log", o.logFile, "Also write the log to this file");
+    cli.add_option("--dump", o.dumpFile, "Write the scene state as JSON at the end");
+    cli.add_option("--link", o.link, "A deep link received at start");
+    cli.add_option("--platform", o.platform, "Platform to report: linux or android")
+        ->check(CLI::IsMember({"linux", "android"}));
+    cli.add_option("--set", o.settings, "A setting KEY=VALUE (repeatable)");
+    cli.add_flag("--quiet", o.quiet, "Only warnings and errors on standard error");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            std::printf("%s", cli.help().c_str());
+            return 0;
+        }
+        return fail(2, e.what());
+    }
+
+    EngineOptions options;
+    options.assetsDirectory = o.assets;
+    options.dataDirectory = o.data;
+    Engine engine(options);
+    engine.log().addSink(std::make_shared<StderrLogSink>(o.quiet ? LogLevel::Warning : LogLevel::Info));
+    if (!o.logFile.empty()) {
+        auto sink = std::make_shared<FileLogSink>(o.logFile);
+        if (!sink->isOpen()) return fail(2, o.logFile + ": cannot open the log file");
+        engine.log().addSink(sink);
+    }
+    Application& app = engine.application();
+    if (o.platform == "android") app.setPlatform(RuntimePlatform::Android);
+    std::string error;
+    if (!FileSystem::createDirectory(app.persistentDataPath(), &error)) return fail(1, error);
+
+    Settings& settings = engine.settings();
+    settings.loadFile(engine.assets().resolve("settings.json"), engine.log());
+    settings.loadFile(app.persistentDataPath() + "/settings.json", engine.log());
+    for (const std::string& s : o.settings) {
+        auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) return fail(2, "--set expects KEY=VALUE, got \"" + s + "\"");
+        settings.set(s.substr(0, eq), s.substr(eq + 1));
+    }
+
+    std::unique_ptr<ScriptPlayer> script;
+    if (!o.script.empty()) {
+        auto text = FileSystem::readText(o.script, &error);
+        if (!text) return fail(2, error);
+        try {
+            script = std::make_unique<ScriptPlayer>(engine, *text, o.script);
+        } catch (const ScriptError& e) {
+            return fail(2, e.what());
+        }
+        script->attach();
+    }
+    double seconds = o.seconds > 0 ? o.seconds : (script ? script->endTime() + 1.0 : 10.0);
+
+    if (!o.headless) engine.log().info("No window yet: running headless");
+    if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
+    if (!engine.scenes().loadScene(0)) return fail(1, "cannot load the scene of build index 0");
+    if (!o.link.empty()) engine.log().info("Deep link given: {0}", o.link);
+
+    while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) engine.runFrame(o.dt);
+
+    if (!o.dumpFile.empty() && !SceneDump::writeFile(engine, o.dumpFile)) return 1;
+    if (script && script->failures() > 0)
+        return fail(1, std::to_string(script->failures()) + " script action(s) failed; see the log");
+    return 0;
+}
+
+}  // namespace sanctuary

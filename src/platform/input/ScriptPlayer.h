@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sanctuary {
+
+class Engine;
+
+// A script that cannot be read; the message names the file and the line.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Plays a scripted session: timed raw touches, taps, drags, pinches, keys,
+// mouse, UI clicks by path, typing into input fields, scene-bound calls and
+// dumps. The format (JSON lines) is described in docs/runner.md. Each action runs
+// at the start of the first frame whose game time has reached its "at".
+class ScriptPlayer {
+public:
+    // Parses script text; throws ScriptError naming `origin` and the line.
+    ScriptPlayer(Engine& engine, const std::string& text, const std::string& origin);
+    ~ScriptPlayer();
+
+    // Installs itself as the engine's input source.
+    void attach();
+    // Game time of the last action (the end of the last drag), seconds.
+    double endTime() const { return endTime_; }
+    // Actions that could not be carried out (a click on a missing element, ...).
+    int failures() const { return failures_; }
+
+    // What typing into an input field does; set by the UI layer. Returns false
+    // with a reason when the path does not name an input field.
+    static void setTypeHandler(std::function<bool(Engine&, const std::string& path, const std::string& text, std::string& why)> handler);
+
+private:
+    struct Action;
+    void run(double now);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<Action>> actions_;
+    size_t next_ = 0;
+    double endTime_ = 0;
+    int failures_ = 0;
+};
+
+}  // namespace sanctuary
