@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 
 namespace sanctuary {
+
+namespace {
+constexpr double never = std::numeric_limits<double>::infinity();
+}  // namespace
 
 void Routine::promise_type::Awaiter::await_suspend(Handle) const noexcept {
     promise->scheduler->suspendCurrent(kind, value);
@@ -23,6 +28,8 @@ RoutineHandle RoutineScheduler::start(Routine routine, Behaviour* owner) {
     handle.promise().scheduler = this;
     uint64_t id = nextId_++;
     entries_.push_back(Entry{id, handle, owner, Routine::WaitKind::None, false, false, 0, 0});
+    readyAt_.push_back(never);
+    readyFrame_.push_back(0);
     if (owner) owner->routines_.push_back({id});
     resume(entries_.size() - 1);
     return {id};
@@ -34,11 +41,16 @@ void RoutineScheduler::suspendCurrent(Routine::WaitKind kind, double value) {
     e.kind = kind;
     e.suspendFrame = engine_.time().frameCount();
     e.wakeTime = kind == Routine::WaitKind::Seconds ? engine_.time().time() + value : 0;
+    size_t index = runningStack_.back();
+    readyFrame_[index] = e.suspendFrame + 1;
+    // Conditions and operations are tested every frame; only seconds have a time.
+    readyAt_[index] = kind == Routine::WaitKind::Seconds ? e.wakeTime : -never;
 }
 
 void RoutineScheduler::resume(size_t index) {
     runningStack_.push_back(index);
     entries_[index].running = true;
+    readyAt_[index] = never;
     Routine::Handle handle = entries_[index].handle;
     handle.resume();
     runningStack_.pop_back();
@@ -60,6 +72,7 @@ void RoutineScheduler::finish(Entry& e) {
         e.handle = {};
     }
     e.finished = true;
+    readyAt_[static_cast<size_t>(&e - entries_.data())] = never;
     if (e.owner) {
         auto& list = e.owner->routines_;
         list.erase(std::remove(list.begin(), list.end(), RoutineHandle{e.id}), list.end());
@@ -99,13 +112,15 @@ void RoutineScheduler::resumeDue() {
     // Routines started during this pass are not resumed by it.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
+        // A seconds wait resumes no earlier than the frame after it began; the small
+        // tolerance keeps sums of float frame times from missing the mark.
+        if (readyAt_[i] > now + 1e-7 || readyFrame_[i] > frame) continue;
         Entry& e = entries_[i];
         if (e.finished || e.running || e.suspendFrame >= frame) continue;
         bool due = false;
         switch (e.kind) {
             case Routine::WaitKind::NextFrame: due = true; break;
-            // A small tolerance keeps sums of float frame times from missing the mark.
-            case Routine::WaitKind::Seconds: due = now + 1e-7 >= e.wakeTime; break;
+            case Routine::WaitKind::Seconds: due = true; break;
             case Routine::WaitKind::Until: {
                 auto& predicate = e.handle.promise().predicate;
                 try {
@@ -131,8 +146,17 @@ void RoutineScheduler::resumeDue() {
         }
     }
     if (dirty_ && runningStack_.empty()) {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }),
-                       entries_.end());
+        size_t out = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].finished) continue;
+            entries_[out] = entries_[i];
+            readyAt_[out] = readyAt_[i];
+            readyFrame_[out] = readyFrame_[i];
+            ++out;
+        }
+        entries_.resize(out);
+        readyAt_.resize(out);
+        readyFrame_.resize(out);
         dirty_ = false;
     }
 }

@@ -50,6 +50,10 @@ private:
 
     Engine& engine_;
     std::vector<Entry> entries_;
+    // Hot copies of each entry's wake-up, scanned every frame: the earliest game
+    // time and frame it may resume at (infinity while running or finished).
+    std::vector<double> readyAt_;
+    std::vector<uint64_t> readyFrame_;
     uint64_t nextId_ = 1;
     std::vector<size_t> runningStack_;
     bool dirty_ = false;

@@ -261,10 +261,14 @@ std::shared_ptr<Template> SceneManager::makeTemplate(Entity& original) {
         if (target.isChildOf(original)) {
             std::string path = target.name();
             for (Entity* p = target.parent(); p && p != &original; p = p->parent()) path = p->name() + "/" + path;
-            return "./" + path;
+            std::string relative = "./";
+            relative += path;
+            return relative;
         }
         data->external.push_back(Ref<Entity>(&target));
-        return "@" + std::to_string(data->external.size() - 1);
+        std::string external = "@";
+        external += std::to_string(data->external.size() - 1);
+        return external;
     };
     data->root = entityJson(original, refValue, false);
     return std::make_shared<Template>(std::move(data));
