@@ -1,0 +1,62 @@
+#include "platform/ui/Toggle.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Operations.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ToggleGroup.h"
+
+namespace sanctuary {
+
+void Toggle::describe(Fields& f) {
+    f.field("interactable", interactable);
+    f.field("isOn", isOn);
+    f.field("graphic", graphic);
+    f.field("group", group);
+    f.field("onValueChanged", onValueChanged.persistent);
+}
+
+void Toggle::operations(Operations& o) {
+    o.addBool("setIsOn", [this](bool v) { setIsOn(v); });
+    o.add("click", [this] { click(); });
+}
+
+void Toggle::onCreate() { refresh(); }
+
+void Toggle::onEnable() {
+    if (ToggleGroup* g = group.get()) g->join(*this);
+    refresh();
+}
+
+void Toggle::onDisable() {
+    if (ToggleGroup* g = group.get()) g->leave(*this);
+}
+
+void Toggle::setIsOn(bool value) { apply(value, true); }
+void Toggle::setIsOnWithoutNotify(bool value) { apply(value, false); }
+
+bool Toggle::click() {
+    if (!isInteractable()) return false;
+    ToggleGroup* g = group.get();
+    // The one toggle that is on in a strict group stays on.
+    if (isOn && g && g->isActiveAndEnabled() && !g->allowSwitchOff) return true;
+    setIsOn(!isOn);
+    return true;
+}
+
+void Toggle::apply(bool value, bool notify) {
+    if (isOn == value) return;
+    isOn = value;
+    refresh();
+    if (ToggleGroup* g = group.get(); g && value) g->turnedOn(*this);
+    if (notify) onValueChanged.invoke(engine().log(), isOn);
+}
+
+void Toggle::refresh() {
+    if (Graphic* mark = graphic.get()) mark->setEnabled(isOn);
+}
+
+SANCTUARY_REGISTER(Toggle);
+
+}  // namespace sanctuary
