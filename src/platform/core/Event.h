@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/AtomicSharedPtr.h"
+
 namespace sanctuary {
 
 // Returned by Event::subscribe; hands back to unsubscribe.
@@ -17,9 +19,10 @@ struct EventToken {
 };
 
 // A multicast event. The handler list is immutable and replaced as a whole by
-// compare-and-swap, so subscribe, unsubscribe and raise are safe from any thread
-// without locks. It starts with one handler that does nothing; raise calls the
-// handlers of a snapshot, synchronously, in subscription order.
+// compare-and-swap, so subscribe, unsubscribe and raise are safe from any thread;
+// no handler ever runs under a lock. It starts with one handler that does
+// nothing; raise calls the handlers of a snapshot, synchronously, in
+// subscription order.
 template <class... Args>
 class Event {
 public:
@@ -37,7 +40,7 @@ public:
             auto copy = std::make_shared<List>(*current);
             copy->push_back({id, handler});
             next = std::move(copy);
-        } while (!handlers_.compare_exchange_weak(current, next));
+        } while (!handlers_.compareExchange(current, next));
         return {id};
     }
 
@@ -58,7 +61,7 @@ public:
             }
             if (!found) return false;
             next = std::move(copy);
-        } while (!handlers_.compare_exchange_weak(current, next));
+        } while (!handlers_.compareExchange(current, next));
         return true;
     }
 
@@ -77,7 +80,7 @@ private:
     };
     using List = std::vector<Entry>;
 
-    std::atomic<std::shared_ptr<const List>> handlers_;
+    AtomicSharedPtr<const List> handlers_;
     std::atomic<uint64_t> nextId_{1};
 };
 
