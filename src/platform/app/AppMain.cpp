@@ -30,6 +30,7 @@ struct Options {
     std::string link;
     std::string platform = "linux";
     std::vector<std::string> settings;
+    std::string scene;
     bool quiet = false;
 };
 
@@ -56,6 +57,7 @@ int runApp(int argc, char** argv) {
     cli.add_option("--platform", o.platform, "Platform to report: linux or android")
         ->check(CLI::IsMember({"linux", "android"}));
     cli.add_option("--set", o.settings, "A setting KEY=VALUE (repeatable)");
+    cli.add_option("--scene", o.scene, "Start at this scene of the build list (name) instead of index 0");
     cli.add_flag("--quiet", o.quiet, "Only warnings and errors on standard error");
     try {
         cli.parse(argc, argv);
@@ -106,7 +108,12 @@ int runApp(int argc, char** argv) {
 
     if (!o.headless) engine.log().info("No window yet: running headless");
     if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
-    if (!engine.scenes().loadScene(0)) return fail(1, "cannot load the scene of build index 0");
+    if (o.scene.empty()) {
+        if (!engine.scenes().loadScene(0)) return fail(1, "cannot load the scene of build index 0");
+    } else {
+        if (engine.scenes().buildIndexOf(o.scene) < 0) return fail(2, "--scene: no scene \"" + o.scene + "\" in the build list");
+        if (!engine.scenes().loadScene(o.scene)) return fail(1, "cannot load the scene \"" + o.scene + "\"");
+    }
     if (!o.link.empty()) engine.log().info("Deep link given: {0}", o.link);
 
     while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) engine.runFrame(o.dt);

@@ -27,9 +27,10 @@ struct AppRun {
         std::ofstream(p) << text;
         return p;
     }
+    std::string assets = test::World::fixturesDir() + "/runner";
     int run(std::vector<std::string> args) {
-        std::vector<std::string> all = {"sanctuary", "--headless", "--quiet", "--assets",
-                                        test::World::fixturesDir() + "/runner", "--data", (dir / "data").string()};
+        std::vector<std::string> all = {"sanctuary", "--headless", "--quiet", "--assets", assets, "--data",
+                                        (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -97,4 +98,25 @@ TEST(AppMain, FailedActionsMakeTheRunFail) {
     EXPECT_NE(err.find("click on \"Canvas/Off\" failed: the button is disabled"), std::string::npos) << err;
     EXPECT_NE(err.find("click on \"Nope\" failed: no such object"), std::string::npos);
     EXPECT_NE(err.find("2 script action(s) failed"), std::string::npos);
+}
+
+TEST(AppMain, RunsTheShippedDemoSceneFromAScript) {
+    AppRun app;
+    app.assets = test::World::assetsDir();
+    auto script = app.file("demo.jsonl",
+                           "{\"at\": 1.5, \"click\": \"UI/Menu/Buttons/MapButton\"}\n"
+                           "{\"at\": 1.6, \"click\": \"UI/Menu/Buttons/DebugButton\"}\n"
+                           "{\"at\": 3.0, \"dump\": \"" + (app.dir / "demo-dump.json").string() + "\"}\n");
+    EXPECT_EQ(app.run({"--scene", "demo", "--script", script.string(), "--dt", "0.02", "--seconds", "3.1", "--log",
+                       (app.dir / "log.txt").string()}),
+              0);
+    std::string dump = app.read("demo-dump.json");
+    std::string log = app.read("log.txt");
+    EXPECT_NE(log.find("this function is working number is1"), std::string::npos) << log;
+    // The map is switched on one second after its button, while the screen is covered.
+    auto map = dump.find("\"name\": \"Map\"");
+    ASSERT_NE(map, std::string::npos);
+    EXPECT_EQ(dump.compare(dump.find("\"active\":", map), 14, "\"active\": true"), 0);
+    EXPECT_NE(dump.find("\"text\": \"FPS: 50\""), std::string::npos);
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }
