@@ -185,6 +185,9 @@ void EventSystem::move(int id, Vector2 position) {
     if (!p->dragging && p->drag && Vector2::distance(position, p->pressPosition) >= dragThreshold) {
         p->dragging = true;
         p->click.reset();
+        // The first drag step carries the whole way from the press, so the dragged
+        // content stays under the finger.
+        event.delta = position - p->pressPosition;
         if (auto* h = as<DragHandler>(p->drag)) h->onBeginDrag(event);
     }
     p->lastPosition = position;

@@ -1,6 +1,7 @@
 #include "platform/ui/PanelTween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -50,6 +51,8 @@ void PanelTween::onUpdate() {
     if (progress_ == goal) return;
     const float step = duration > 0 ? engine().time().deltaTime() / duration : 1.0f;
     progress_ = open_ ? std::min(goal, progress_ + step) : std::max(goal, progress_ - step);
+    // Steps of a fraction of the duration add up with rounding error; land exactly.
+    if (std::abs(progress_ - goal) < 1e-5f) progress_ = goal;
     apply();
 }
 

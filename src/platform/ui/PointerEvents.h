@@ -18,7 +18,8 @@ struct PointerEventData {
     Vector2 position;
     // Where the pointer went down.
     Vector2 pressPosition;
-    // Movement since the previous event of this pointer, pixels.
+    // Movement since the previous event of this pointer, pixels (the first drag
+    // event: since the press).
     Vector2 delta;
     // Scroll wheel movement (scroll events only; y positive away from the user).
     Vector2 scrollDelta;

@@ -25,12 +25,20 @@ void Toggle::operations(Operations& o) {
 void Toggle::onCreate() { refresh(); }
 
 void Toggle::onEnable() {
-    if (ToggleGroup* g = group.get()) g->join(*this);
+    syncGroup();
     refresh();
 }
 
 void Toggle::onDisable() {
-    if (ToggleGroup* g = group.get()) g->leave(*this);
+    if (ToggleGroup* g = joined_.get()) g->leave(*this);
+    joined_.reset();
+}
+
+void Toggle::syncGroup() {
+    if (!isActiveAndEnabled() || joined_.get() == group.get()) return;
+    if (ToggleGroup* old = joined_.get()) old->leave(*this);
+    joined_ = group;
+    if (ToggleGroup* g = joined_.get()) g->join(*this);
 }
 
 void Toggle::setIsOn(bool value) { apply(value, true); }
@@ -38,6 +46,7 @@ void Toggle::setIsOnWithoutNotify(bool value) { apply(value, false); }
 
 bool Toggle::click() {
     if (!isInteractable()) return false;
+    syncGroup();
     ToggleGroup* g = group.get();
     // The one toggle that is on in a strict group stays on.
     if (isOn && g && g->isActiveAndEnabled() && !g->allowSwitchOff) return true;
@@ -47,6 +56,7 @@ bool Toggle::click() {
 
 void Toggle::apply(bool value, bool notify) {
     if (isOn == value) return;
+    syncGroup();
     isOn = value;
     refresh();
     if (ToggleGroup* g = group.get(); g && value) g->turnedOn(*this);

@@ -25,6 +25,8 @@ public:
     void operations(Operations& o) override;
     void onCreate() override;
     void onEnable() override;
+    // Joins `group` when code set it after the toggle went live.
+    void onStart() override { syncGroup(); }
     void onDisable() override;
 
     // Sets the value; onValueChanged runs when it changed (and the group follows).
@@ -39,6 +41,10 @@ public:
 private:
     void apply(bool value, bool notify);
     void refresh();
+    // Leaves the group joined before and joins `group` when they differ.
+    void syncGroup();
+
+    Ref<ToggleGroup> joined_;
 };
 
 }  // namespace sanctuary

@@ -1,4 +1,5 @@
-// Field descriptions and registration of the basic UI element components.
+// Field descriptions and registration of the basic UI element components
+// (Graphic and its kinds, Button, RectMask).
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
 namespace sanctuary {
@@ -50,5 +52,6 @@ SANCTUARY_REGISTER(Image);
 SANCTUARY_REGISTER(RawImage);
 SANCTUARY_REGISTER(Text);
 SANCTUARY_REGISTER(Button);
+SANCTUARY_REGISTER(RectMask);
 
 }  // namespace sanctuary
