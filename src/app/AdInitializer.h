@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Behaviour.h"
+#include "platform/services/AdRequest.h"
+#include "platform/services/AdTypes.h"
+
+namespace sanctuary {
+
+class AdsProvider;
+class BannerView;
+class InterstitialAd;
+class Log;
+
+// Shows a banner at the bottom of the screen for as long as its scene lives and
+// requests an interstitial once `MaxClicksBetweenAds` clicks have been counted
+// (the info-dot selectors add to `currClicksBetweenAds` of the component on the
+// scene object named "AdInitializer"). The interstitial is shown as soon as it
+// has loaded. Ad units come from the settings `bannerAdUnitId` and
+// `interstitialAdUnitId`; every request carries the extra "color_bg" = "9B30FF".
+//
+// The four Handle* handlers are called on the ads provider's thread: they only
+// log and show the interstitial that reported, and touch no scene object.
+class AdInitializer : public Behaviour {
+    SANCTUARY_COMPONENT(AdInitializer)
+public:
+    static constexpr int MaxClicksBetweenAds = 5;
+
+    // The banner, made before the first frame; kept for the component's life.
+    std::shared_ptr<BannerView> bannerView;
+    // The current interstitial, or nothing; replaced at each request.
+    std::shared_ptr<InterstitialAd> interstitialAd;
+    // Clicks counted since the last interstitial request.
+    int currClicksBetweenAds = 0;
+
+    // Creates the bottom banner of `bannerAdUnitId` and loads it.
+    void RequestBanner();
+    // Destroys the current interstitial, loads a new one of `interstitialAdUnitId`
+    // and restarts the click count.
+    void RequestAndLoadInterstitialAd();
+    // A new request with the extra "color_bg" = "9B30FF".
+    AdRequest CreateAdRequest() const;
+    // Destroys the current interstitial, if any.
+    void DestroyInterstitialAd();
+
+    void HandleOnBannerAdLoaded(BannerView& sender, const AdEventArgs& args);
+    void HandleOnBannerAdFailedToLoad(BannerView& sender, const AdFailedToLoadEventArgs& args);
+    void HandleOnIntAdLoaded(InterstitialAd& sender, const AdEventArgs& args);
+    void HandleOnIntAdFailedToLoad(InterstitialAd& sender, const AdFailedToLoadEventArgs& args);
+
+    // The ads provider this component loads from, made when it is created
+    // (serving the creatives in <assets>/ads).
+    AdsProvider& adsProvider() const { return *provider_; }
+
+    void describe(Fields& f) override;
+    void operations(Operations& o) override;
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+
+private:
+    void ensureProvider();
+
+    std::shared_ptr<AdsProvider> provider_;
+    Log* log_ = nullptr;  // the engine's log, which is safe from any thread
+};
+
+}  // namespace sanctuary
