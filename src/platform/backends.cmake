@@ -1,3 +1,8 @@
 # Web requests: libcurl, private to the platform library.
 find_package(CURL REQUIRED)
 target_link_libraries(sanctuary_platform PRIVATE CURL::libcurl)
+
+# Physics: Bullet, private to the platform library (only physics/ includes it).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(sanctuary_platform PRIVATE PkgConfig::BULLET)

@@ -10,6 +10,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -25,6 +26,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assets_ = std::make_unique<AssetStore>(*this, options_.assetsDirectory);
     input_ = std::make_unique<Input>(*this);
     eventSystem_ = std::make_unique<EventSystem>(*this);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    setPhysicsStep([this](float dt) { physics_->step(dt); });
     scenes_ = std::make_unique<SceneManager>(*this);
 }
 

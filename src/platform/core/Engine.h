@@ -19,6 +19,7 @@ class Entity;
 class EventSystem;
 class Input;
 class Object;
+class PhysicsWorld;
 class RoutineScheduler;
 class Scene;
 class SceneManager;
@@ -60,6 +61,8 @@ public:
     Application& application() { return *application_; }
     AssetStore& assets() { return *assets_; }
     Settings& settings() { return *settings_; }
+    // The physics world; its step is installed as the engine's physics step.
+    PhysicsWorld& physics() { return *physics_; }
     const EngineOptions& options() const { return options_; }
 
     // Creates an active entity: under `parent`, or as a root of the active scene.
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<SceneManager> scenes_;
 
     struct List {
