@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/input/ScriptPlayer.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -27,10 +28,16 @@ struct Form {
         hint = &box(w, "Placeholder", e, {0, 0, 300, 50}, false).addComponent<Text>();
         field->textComponent = shown;
         field->placeholder = hint;
-        field->onValueChanged.addListener([this](const std::string& t) { changes.push_back(t); });
-        field->onEndEdit.addListener([this](const std::string& t) { ends.push_back(t); });
+        changeToken = field->onValueChanged.addListener([this](const std::string& t) { changes.push_back(t); });
+        endToken = field->onEndEdit.addListener([this](const std::string& t) { ends.push_back(t); });
         countingButton(w, "Submit", canvas.entity(), {400, 0, 100, 50}, submits);
     }
+    // The world outlives the form and still ends a running edit when it shuts down.
+    ~Form() {
+        field->onValueChanged.removeListener(changeToken);
+        field->onEndEdit.removeListener(endToken);
+    }
+    EventToken changeToken, endToken;
     InputField* field;
     Text* shown;
     Text* hint;
@@ -133,6 +140,14 @@ TEST(InputField, TypeIntoPathForTheRunner) {
     tap(w, 0, {10, 10});
     EXPECT_FALSE(form.field->isFocused());
     EXPECT_EQ(form.field->text, "a@b.c");
+
+    // The runner's script types through the same path.
+    form.field->interactable = true;
+    ScriptPlayer script(w.engine(), R"({"at": 0, "type": {"field": "Canvas/Password", "text": "!"}})", "typing.jsonl");
+    script.attach();
+    w.step();
+    EXPECT_EQ(form.field->text, "a@b.c!");
+    EXPECT_EQ(script.failures(), 0);
 }
 
 TEST(InputField, LosingTheObjectEndsTheEdit) {
