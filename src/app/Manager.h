@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/AtomicSharedPtr.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/services/AuthClient.h"
+
+namespace sanctuary {
+
+class DeepLinkReceiver;
+class Engine;
+class Entity;
+class InputField;
+class Log;
+class ServiceError;
+struct LinkReceivedArgs;
+
+// The landing scene's sign-in and hand-off. When created it raises `triggerGo`,
+// so the loading screen shows on the first frame and the main scene (build
+// index 1) starts loading on the second, signed in or not. The first Manager of
+// the process also starts the sign-in client; it follows the client's user and
+// raises `triggerGo` again when a user is (or becomes) signed in.
+//
+// Threads: the dependency-check continuation, the sign-in continuation and the
+// state-change handler run on the client's worker thread. They touch no scene
+// object; they reach the frame loop only through `triggerGo` and the events
+// (whose subscribers write atomics). The engine must outlive the client's
+// callbacks: the client is shut down (AuthClient::resetDefaultInstance) before
+// the engine goes.
+class Manager : public Behaviour {
+    SANCTUARY_COMPONENT(Manager)
+public:
+    // What the state-change handler last saw of the client's user. Replaced as a
+    // whole, so other threads read a consistent copy.
+    struct SignedIn {
+        AuthClient::User user;     // empty when signed out
+        std::string displayName;   // empty text where the account has none
+        std::string emailAddress;  // likewise
+    };
+
+    // --- process-wide state (class-wide, lives for the process) ---
+
+    // The hand-off request: raised at creation and by goApp (any thread), lowered
+    // by the frame loop when it starts the main-scene load.
+    static inline std::atomic<bool> triggerGo{false};
+    // The sign-in client; empty until its dependency check has succeeded.
+    static inline AtomicSharedPtr<AuthClient> auth;
+    // true when the hand-off begins (the loading screen shows), false at log-out.
+    static inline Event<bool> onLoginChange;
+    // true when a sign-in step starts waiting on the client, false when it ends.
+    static inline Event<bool> onBusyChange;
+    // The aggregate error of a failed sign-in, or nullptr to clear the shown error.
+    // The error lives only for the call.
+    static inline Event<const ServiceError*> onError;
+
+    // True once the client's start-up has been requested in this process.
+    static bool clientStarted() { return clientStarted_; }
+    // TEST SUPPORT ONLY: forgets the process-wide state (client-started flag,
+    // `auth`, `triggerGo`, the handlers bound to the client and the deep-link
+    // receiver, every event subscriber), because tests build a fresh engine
+    // each. Shut the client down first (AuthClient::resetDefaultInstance), so
+    // that no callback runs meanwhile. Never called by the app.
+    static void resetProcessStateForTests();
+
+    // The shown text when a sign-in is asked for before the client is ready.
+    static constexpr const char* clientNotReadyText =
+        "Sign-in is not available yet. Check the connection and try again in a moment.";
+
+    // --- per instance (scene editor) ---
+
+    // The sign-in form's fields.
+    Ref<InputField> email;
+    Ref<InputField> password;
+    // The landing scene's loading screen, shown just before the hand-off.
+    Ref<Entity> LoadingScreen;
+
+    // The user as last seen by this instance's state-change handler (empty when
+    // signed out or when this instance did not start the client); safe from any thread.
+    AuthClient::User user() const;
+    std::string displayName() const;
+    std::string emailAddress() const;
+
+    // Bound to the sign-in button: signs in with the texts of `email` and
+    // `password`. The password is never logged. Before the client is ready the
+    // request is not sent and the form shows clientNotReadyText.
+    void submit();
+    // Requests the hand-off when a user is signed in; logs "NOT LOGGED IN" otherwise.
+    void goApp();
+    // Signs out and, outside the landing scene, loads it (build index 0) at once.
+    static void logOut(Engine& engine);
+    // Opens the setting "homePageLink" with the system's link handler.
+    static void goHome(Engine& engine);
+    // The client's state-changed notification (client thread): follows the user
+    // and calls goApp for a signed-in one.
+    void AuthStateChanged(const AuthClient& sender, const AuthStateChangedArgs& args);
+    // The deep-link receiver's notification: logs the link.
+    void OnDynamicLink(const DeepLinkReceiver& sender, const LinkReceivedArgs& args);
+    // Loads build index 1 in single mode, waiting a frame at a time until it is done.
+    Routine LoadMainSceneAsync();
+
+    Manager();
+    void describe(Fields& f) override;
+    void operations(Operations& o) override;
+    void onCreate() override;
+    void onUpdate() override;
+
+    // The state that the client's callbacks share with the instance that bound them;
+    // it outlives the component (the handler stays bound after the landing scene is gone).
+    struct Binding;
+
+private:
+    void startClient();
+
+    static inline bool clientStarted_ = false;
+    // Tokens of the handlers bound to the client and to the deep-link receiver.
+    static inline std::atomic<uint64_t> stateChangedToken_{0};
+    static inline std::atomic<uint64_t> dynamicLinkToken_{0};
+
+    std::shared_ptr<Binding> binding_;
+    bool loadStarted_ = false;
+    bool warnedNoLoadingScreen_ = false;
+};
+
+}  // namespace sanctuary
