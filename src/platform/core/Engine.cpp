@@ -18,6 +18,17 @@
 
 namespace sanctuary {
 
+namespace {
+// Runs one lifecycle hook; an exception ends only that hook and is logged.
+void callHook(Engine& engine, Behaviour& b, void (Behaviour::*hook)(), const char* name) {
+    try {
+        (b.*hook)();
+    } catch (...) {
+        engine.reportException(std::string(b.typeName()) + "." + name, std::current_exception());
+    }
+}
+}  // namespace
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
     routines_ = std::make_unique<RoutineScheduler>(*this);
@@ -187,11 +198,7 @@ void Engine::componentAttached(Component& component) {
     Behaviour* b = component.behaviour_;
     if (!b || !e.activeInHierarchy_ || !e.alive()) return;
     b->created_ = true;
-    try {
-        b->onCreate();
-    } catch (...) {
-        reportException(std::string(b->typeName()) + ".onCreate", std::current_exception());
-    }
+    callHook(*this, *b, &Behaviour::onCreate, "onCreate");
     if (b->enabled_ && b->alive() && e.activeInHierarchy_ && !b->live_) goLive(*b);
 }
 
@@ -225,11 +232,7 @@ void Engine::refreshActive(Entity& e) {
             if (!e.activeInHierarchy_) break;
             if (!b->created_) {
                 b->created_ = true;
-                try {
-                    b->onCreate();
-                } catch (...) {
-                    reportException(std::string(b->typeName()) + ".onCreate", std::current_exception());
-                }
+                callHook(*this, *b, &Behaviour::onCreate, "onCreate");
             }
             if (b->enabled_ && b->alive() && e.activeInHierarchy_ && !b->live_) goLive(*b);
         } else {
@@ -250,21 +253,13 @@ void Engine::goLive(Behaviour& b) {
         if (b.hooks_ & hookFixedUpdate) addToList(fixedList, b);
         if (b.hooks_ & hookLateUpdate) addToList(lateList, b);
     }
-    try {
-        b.onEnable();
-    } catch (...) {
-        reportException(std::string(b.typeName()) + ".onEnable", std::current_exception());
-    }
+    callHook(*this, b, &Behaviour::onEnable, "onEnable");
 }
 
 void Engine::goDormant(Behaviour& b) {
     b.live_ = false;
     for (int list = 0; list < 4; ++list) removeFromList(static_cast<HookList>(list), b);
-    try {
-        b.onDisable();
-    } catch (...) {
-        reportException(std::string(b.typeName()) + ".onDisable", std::current_exception());
-    }
+    callHook(*this, b, &Behaviour::onDisable, "onDisable");
 }
 
 void Engine::addToList(HookList list, Behaviour& b) {
@@ -308,11 +303,7 @@ void Engine::runStarts() {
         if (b->hooks_ & hookFixedUpdate) addToList(fixedList, *b);
         if (b->hooks_ & hookLateUpdate) addToList(lateList, *b);
         if (b->hooks_ & hookStart) {
-            try {
-                b->onStart();
-            } catch (...) {
-                reportException(std::string(b->typeName()) + ".onStart", std::current_exception());
-            }
+            callHook(*this, *b, &Behaviour::onStart, "onStart");
         }
     }
     compactList(startList);
@@ -368,13 +359,7 @@ void runDestroyHooks(Engine& engine, Entity& e) {
     for (auto& c : e.components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
-        if (b->isActiveAndEnabled()) {
-            try {
-                b->onDisable();
-            } catch (...) {
-                engine.reportException(std::string(b->typeName()) + ".onDisable", std::current_exception());
-            }
-        }
+        if (b->isActiveAndEnabled()) callHook(engine, *b, &Behaviour::onDisable, "onDisable");
     }
     for (int i = 0; i < e.childCount(); ++i) runDestroyHooks(engine, e.child(i));
 }
@@ -397,11 +382,7 @@ void Engine::destroyNow(Entity& e) {
                 b->live_ = false;
                 if (b->created_ && !b->destroyed_) {
                     b->destroyed_ = true;
-                    try {
-                        b->onDestroy();
-                    } catch (...) {
-                        reportException(std::string(b->typeName()) + ".onDestroy", std::current_exception());
-                    }
+                    callHook(*this, *b, &Behaviour::onDestroy, "onDestroy");
                 }
             }
         }
@@ -423,19 +404,11 @@ void Engine::destroyComponentNow(Component& c) {
     if (Behaviour* b = c.behaviour_) {
         if (b->live_) {
             b->live_ = false;
-            try {
-                b->onDisable();
-            } catch (...) {
-                reportException(std::string(b->typeName()) + ".onDisable", std::current_exception());
-            }
+            callHook(*this, *b, &Behaviour::onDisable, "onDisable");
         }
         if (b->created_ && !b->destroyed_) {
             b->destroyed_ = true;
-            try {
-                b->onDestroy();
-            } catch (...) {
-                reportException(std::string(b->typeName()) + ".onDestroy", std::current_exception());
-            }
+            callHook(*this, *b, &Behaviour::onDestroy, "onDestroy");
         }
     }
     auto it = std::find_if(e.components_.begin(), e.components_.end(), [&](auto& p) { return p.get() == &c; });
