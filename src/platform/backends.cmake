@@ -6,3 +6,8 @@ target_link_libraries(sanctuary_platform PRIVATE CURL::libcurl)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 target_link_libraries(sanctuary_platform PRIVATE PkgConfig::BULLET)
+
+# Sign-in client: cpp-httplib, private to the platform library (only services/ includes it).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(sanctuary_platform PRIVATE PkgConfig::HTTPLIB)
