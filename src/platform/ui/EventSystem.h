@@ -6,6 +6,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Vector2.h"
+#include "platform/input/Touch.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace sanctuary {
@@ -44,6 +45,8 @@ public:
     // True when the touch of `fingerId` in this frame lies over a UI element;
     // false when no such touch exists.
     bool isPointerOverUI(int fingerId) const;
+    // True when `touch` (as read from Input this frame) lies over a UI element.
+    bool isPointerOverUI(const Touch& touch) const { return isPointOverUI(touch.position); }
 
     // The selected control (the last one pressed), or nullptr.
     Component* selected() const { return selected_.get(); }

@@ -95,6 +95,8 @@ TEST(EventSystem, PointerOverUiForTouchesAndTheMouse) {
     w.step();
     EXPECT_TRUE(events.isPointerOverUI(3));
     EXPECT_FALSE(events.isPointerOverUI(7));
+    EXPECT_TRUE(events.isPointerOverUI(w.input().getTouch(0)));
+    EXPECT_FALSE(events.isPointerOverUI(w.input().getTouch(1)));
     EXPECT_FALSE(events.isPointerOverUI(42));  // no such finger
     EXPECT_TRUE(events.isPointerOverUI());
     // The touch is still seen in the frame it ends, where it ended.
