@@ -12,16 +12,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 
 namespace sanctuary {
 
 namespace {
-
-std::function<bool(Engine&, const std::string&, const std::string&, std::string&)>& typeHandler() {
-    static std::function<bool(Engine&, const std::string&, const std::string&, std::string&)> handler;
-    return handler;
-}
 
 Entity* findByPath(Engine& engine, const std::string& path) {
     for (Scene* s : engine.scenes().searchOrder())
@@ -48,11 +43,6 @@ struct ScriptPlayer::Action {
     bool started = false;
     bool finished = false;
 };
-
-void ScriptPlayer::setTypeHandler(
-    std::function<bool(Engine&, const std::string&, const std::string&, std::string&)> handler) {
-    typeHandler() = std::move(handler);
-}
 
 ScriptPlayer::~ScriptPlayer() = default;
 
@@ -221,10 +211,9 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             std::string path = j["click"].get<std::string>();
             action->step = [this, path, where](Engine& e, double, Action& a) {
                 a.finished = true;
-                Entity* target = findByPath(e, path);
-                Button* button = target ? target->getComponent<Button>() : nullptr;
-                std::string why = !target ? "no such object" : (!button ? "it has no Button" : "the button is disabled");
-                if (!button || !button->click()) {
+                // Through the event system, so the selection moves as for a real tap.
+                std::string why;
+                if (!e.eventSystem().clickPath(path, &why)) {
                     ++failures_;
                     e.log().warning("{0}: click on \"{1}\" failed: {2}", where, path, why);
                 }
@@ -239,8 +228,8 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             std::string typed = t["text"].get<std::string>();
             action->step = [this, path, typed, where](Engine& e, double, Action& a) {
                 a.finished = true;
-                std::string why = "typing is not available";
-                if (!typeHandler() || !typeHandler()(e, path, typed, why)) {
+                std::string why;
+                if (!e.eventSystem().typeIntoPath(path, typed, &why)) {
                     ++failures_;
                     e.log().warning("{0}: typing into \"{1}\" failed: {2}", where, path, why);
                 }

@@ -33,10 +33,6 @@ public:
     // Actions that could not be carried out (a click on a missing element, ...).
     int failures() const { return failures_; }
 
-    // What typing into an input field does; set by the UI layer. Returns false
-    // with a reason when the path does not name an input field.
-    static void setTypeHandler(std::function<bool(Engine&, const std::string& path, const std::string& text, std::string& why)> handler);
-
 private:
     struct Action;
     void run(double now);

@@ -5,7 +5,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScriptPlayer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -335,13 +334,5 @@ bool EventSystem::typeIntoPath(std::string_view path, std::string_view text, std
     field->processText(text);
     return true;
 }
-
-// The runner's "type" action reaches input fields through the event system.
-static const bool scriptTypingInstalled = [] {
-    ScriptPlayer::setTypeHandler([](Engine& engine, const std::string& path, const std::string& text, std::string& why) {
-        return engine.eventSystem().typeIntoPath(path, text, &why);
-    });
-    return true;
-}();
 
 }  // namespace sanctuary

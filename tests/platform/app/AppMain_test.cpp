@@ -95,8 +95,8 @@ TEST(AppMain, FailedActionsMakeTheRunFail) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.run({"--script", script.string(), "--seconds", "0.5"}), 1);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("click on \"Canvas/Off\" failed: the button is disabled"), std::string::npos) << err;
-    EXPECT_NE(err.find("click on \"Nope\" failed: no such object"), std::string::npos);
+    EXPECT_NE(err.find("click on \"Canvas/Off\" failed: the Button of \"Canvas/Off\" is disabled"), std::string::npos) << err;
+    EXPECT_NE(err.find("click on \"Nope\" failed: no object at \"Nope\""), std::string::npos);
     EXPECT_NE(err.find("2 script action(s) failed"), std::string::npos);
 }
 
