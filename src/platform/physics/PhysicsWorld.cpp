@@ -731,7 +731,40 @@ bool passesQuery(const ObjectInfo* info, uint32_t mask, bool triggers) {
     return (mask >> (info->entity->layer() & 31)) & 1u;
 }
 
+// Whether `point` lies strictly inside the convex shape that a ray hit (the child
+// `child` of a body's compound). Triangle meshes have no inside.
+bool containsPoint(const btCollisionObject* object, int child, const btVector3& point) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    btTransform pose = object->getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (child < 0 || child >= compound->getNumChildShapes()) return false;
+        pose = pose * compound->getChildTransform(child);
+        shape = compound->getChildShape(child);
+    }
+    const btVector3 p = pose.invXform(point);
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return std::fabs(p.x()) < half.x() && std::fabs(p.y()) < half.y() && std::fabs(p.z()) < half.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            return p.length2() < r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const int up = capsule->getUpAxis();
+            btVector3 onAxis(0, 0, 0);
+            onAxis[up] = std::clamp(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+            return (p - onAxis).length2() < capsule->getRadius() * capsule->getRadius();
+        }
+        default: return false;
+    }
+}
+
 struct NearestRayCallback : btCollisionWorld::RayResultCallback {
+    btVector3 origin{0, 0, 0};
     uint32_t mask = 0;
     bool triggers = true;
     Collider* collider = nullptr;
@@ -741,11 +774,11 @@ struct NearestRayCallback : btCollisionWorld::RayResultCallback {
         return passesQuery(infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        // A ray that starts inside a shape does not hit it.
-        if (result.m_hitFraction <= 0) return m_closestHitFraction;
         int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(infoOf(result.m_collisionObject), child);
         if (!c || !c->alive()) return m_closestHitFraction;
+        // A ray that starts inside a shape does not hit it (a camera inside its rig's collider).
+        if (containsPoint(result.m_collisionObject, child, origin)) return m_closestHitFraction;
         collider = c;
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
@@ -796,6 +829,7 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, u
 
     NearestRayCallback callback;
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    callback.origin = from;
     callback.mask = layerMask;
     callback.triggers = triggers == QueryTriggers::Collide;
     b.world.rayTest(from, to, callback);
