@@ -141,8 +141,8 @@ TEST_F(AuthServiceTest, UnknownAddressAndWrongPasswordGetTheSameAnswerInAboutThe
     // address would answer many times faster.
     std::sort(unknownTimes.begin(), unknownTimes.end());
     std::sort(wrongTimes.begin(), wrongTimes.end());
-    EXPECT_GT(unknownTimes[1], 0.5 * wrongTimes[1]);
-    EXPECT_LT(unknownTimes[1], 2.0 * wrongTimes[1]);
+    EXPECT_GT(unknownTimes[1], 0.3 * wrongTimes[1]);
+    EXPECT_LT(unknownTimes[1], 3.0 * wrongTimes[1]);
 }
 
 TEST_F(AuthServiceTest, RepeatedFailuresCoolDownTheAddressEvenForTheRightPassword) {

@@ -189,6 +189,24 @@ TEST_F(AuthClientTest, SignOutDuringASignInCancelsIt) {
     EXPECT_TRUE(eventually([&] {
         return service.service().sessions().sessionCount(service.account("ada@example.org")->id) == 0;
     }));
+
+    // After a shutdown nothing is sent any more.
+    c->shutdown();
+    auto late = c->signInWithEmailAndPassword("ada@example.org", "correct horse");
+    EXPECT_TRUE(late.isCanceled());
+}
+
+TEST_F(AuthClientTest, ATokenRememberedForAnotherServiceIsNeverSent) {
+    auto c = client();
+    std::filesystem::create_directories(std::filesystem::path(c->sessionFilePath()).parent_path());
+    std::ofstream(c->sessionFilePath()) << R"({"service":"http://127.0.0.1:1","refresh_token":"elsewhere-token"})";
+    StateRecorder state;
+    state.attach(*c);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return state.count == 1; }));
+    EXPECT_EQ(c->currentUser(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(c->sessionFilePath()));
+    for (const std::string& line : service.logLines()) EXPECT_EQ(line.find("/oauth/token"), std::string::npos) << line;
 }
 
 TEST_F(AuthClientTest, RestartReportsTheRememberedUser) {
