@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cstdint>
@@ -77,6 +78,9 @@ struct BodySlot : ObjectInfo {
     std::unique_ptr<btRigidBody> object;
     std::vector<ColliderSlot*> children;
     uint32_t transformCount = 0;
+    // The pose the current step started from; trigger overlaps are measured there,
+    // where the broadphase found its pairs.
+    btTransform stepStart = btTransform::getIdentity();
     // A dynamic move in progress: the velocity set for it and the one it replaced.
     bool moving = false;
     btVector3 moveVelocity{0, 0, 0};
@@ -101,6 +105,16 @@ inline ObjectInfo* infoOf(const btCollisionObject* object) {
 // The collider behind a Bullet object; `child` picks the part of a body's compound.
 Collider* colliderOf(const ObjectInfo* info, int child);
 
+// Leaves pairs with a trigger out of Bullet's contact generation: the trigger pass
+// tests them itself, with a plain overlap test instead of penetration depths.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 // Decides which object pairs the broadphase keeps: the layer matrix, at least one
 // moving side, never two parts of one owner, and solid pairs only with a dynamic body.
 struct PairFilter : btOverlapFilterCallback {
@@ -112,7 +126,7 @@ struct PairFilter : btOverlapFilterCallback {
 
 struct PhysicsWorld::Backend {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    physics_detail::Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

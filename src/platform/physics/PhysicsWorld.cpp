@@ -604,6 +604,7 @@ void PhysicsWorld::syncOut(float dt) {
 void PhysicsWorld::step(float dt) {
     if (!(dt > 0)) return;
     syncIn(dt);
+    for (auto& body : backend_->bodies) body->stepStart = body->object->getWorldTransform();
     backend_->world.stepSimulation(dt, 0, dt);
     syncOut(dt);
     runTriggers();
@@ -617,33 +618,89 @@ bool liveCollider(const Collider* c) { return c && c->alive() && c->isActiveAndE
 
 }  // namespace
 
+namespace {
+
+// One convex part of a Bullet object: the collider, its shape and its world pose
+// at the start of the step.
+struct Part {
+    Collider* collider;
+    const btConvexShape* shape;
+    btTransform pose;
+};
+
+// The parts of an object; false when one of them is not convex (a triangle mesh).
+bool partsOf(const btCollisionObject* object, const ObjectInfo* info, std::vector<Part>& parts) {
+    parts.clear();
+    if (info->kind == ObjectInfo::Kind::Body) {
+        auto* body = static_cast<const BodySlot*>(info);
+        if (!body->hasShape) return true;
+        for (size_t i = 0; i < body->children.size(); ++i) {
+            const ColliderSlot& child = *body->children[i];
+            if (!child.shape->isConvex()) return false;
+            parts.push_back({child.collider, static_cast<const btConvexShape*>(child.shape.get()),
+                             body->stepStart * body->compound->getChildTransform(static_cast<int>(i))});
+        }
+        return true;
+    }
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape->isConvex()) return false;
+    parts.push_back({static_cast<const ColliderSlot*>(info)->collider, static_cast<const btConvexShape*>(shape),
+                     object->getWorldTransform()});
+    return true;
+}
+
+// Whether two convex parts overlap or touch. GJK measures the distance between
+// the shapes without their margins; a penetration needs no depth here.
+bool touching(const Part& a, const Part& b) {
+    btGjkEpaSolver2::sResults result;
+    const btVector3 guess = a.pose.getOrigin() - b.pose.getOrigin();
+    if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, result)) return true;
+    return result.distance <= a.shape->getMargin() + b.shape->getMargin() + touchTolerance;
+}
+
+// Collects the colliders of a mesh pair that Bullet's own contact test finds touching.
+struct MeshPairCallback : btCollisionWorld::ContactResultCallback {
+    std::vector<std::pair<Collider*, Collider*>> found;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+        if (point.getDistance() > touchTolerance) return 0;
+        found.emplace_back(colliderOf(infoOf(wrap0->getCollisionObject()), wrap0->m_index >= 0 ? wrap0->m_index : index0),
+                           colliderOf(infoOf(wrap1->getCollisionObject()), wrap1->m_index >= 0 ? wrap1->m_index : index1));
+        return 0;
+    }
+};
+
+}  // namespace
+
 std::vector<TriggerPair> PhysicsWorld::touchingPairs() const {
-    const Backend& b = *backend_;
+    Backend& b = *backend_;
     std::vector<TriggerPair> pairs;
     auto add = [&](Collider* x, Collider* y) {
-        if (x == y || !liveCollider(x) || !liveCollider(y)) return;
+        if (!x || !y || x == y || !liveCollider(x) || !liveCollider(y)) return;
         if (!x->isTrigger() && !y->isTrigger()) return;
         // The matrix is read live: a layer change made since the last sync counts.
         if (!layers_.collides(x->entity().layer(), y->entity().layer())) return;
         if (x->order_ > y->order_) std::swap(x, y);
         pairs.push_back({x->order_, y->order_, x, y});
     };
-    const int manifolds = b.dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = const_cast<btCollisionDispatcher&>(b.dispatcher).getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
-        const ObjectInfo* a = infoOf(m->getBody0());
-        const ObjectInfo* c = infoOf(m->getBody1());
+    std::vector<Part> first, second;
+    btBroadphasePairArray& candidates = b.world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < candidates.size(); ++i) {
+        auto* objectA = static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject);
+        auto* objectB = static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject);
+        const ObjectInfo* a = infoOf(objectA);
+        const ObjectInfo* c = infoOf(objectB);
         if (!a || !c || (!a->trigger && !c->trigger)) continue;
-        const bool compound = a->kind == ObjectInfo::Kind::Body || c->kind == ObjectInfo::Kind::Body;
-        for (int p = 0; p < points; ++p) {
-            const btManifoldPoint& point = m->getContactPoint(p);
-            if (point.getDistance() > touchTolerance) continue;
-            add(colliderOf(a, point.m_index0), colliderOf(c, point.m_index1));
-            // Plain objects have one collider each; one touching point settles it.
-            if (!compound) break;
+        if (partsOf(objectA, a, first) && partsOf(objectB, c, second)) {
+            for (const Part& x : first)
+                for (const Part& y : second)
+                    if (touching(x, y)) add(x.collider, y.collider);
+            continue;
         }
+        // A triangle mesh on one side: Bullet's contact test, at the current poses.
+        MeshPairCallback callback;
+        b.world.contactPairTest(objectA, objectB, callback);
+        for (auto& [x, y] : callback.found) add(x, y);
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
