@@ -9,6 +9,7 @@
 #include "platform/core/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/DeepLinkReceiver.h"
 #include "platform/services/ServiceError.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -77,6 +78,10 @@ TEST_F(LandingSignIn, AKnownUserSignsInAndIsHandedOver) {
     EXPECT_TRUE(w.log().contains("no user, do login"));
     keepTheFormUp();
 
+    // A link that opens the app is only logged, exactly as received.
+    DeepLinkReceiver::instance().receive("sanctuary://open?zone=2&dot=Altar");
+    EXPECT_TRUE(w.log().contains("Received dynamic link sanctuary://open?zone=2&dot=Altar"));
+
     signInThroughTheForm(*landing, "ada@example.org", adaPassword);
     LandingUI* ui = landing->findPath("Canvas")->getComponent<LandingUI>();
     EXPECT_TRUE(ui->busy());
@@ -91,6 +96,13 @@ TEST_F(LandingSignIn, AKnownUserSignsInAndIsHandedOver) {
     EXPECT_EQ(m.user()->userId, adaId());
     EXPECT_EQ(m.displayName(), "Ada Lovelace");
     EXPECT_EQ(m.emailAddress(), "ada@example.org");
+
+    // The same user reported again asks for the hand-off again.
+    Manager::triggerGo = false;
+    m.AuthStateChanged(*Manager::auth.load(), AuthStateChangedArgs{});
+    EXPECT_TRUE(w.log().contains("already signed in"));
+    EXPECT_EQ(w.log().count("LOAD SCENE ASYNC"), 2);
+    EXPECT_TRUE(Manager::triggerGo);
 
     // Frame 1 shows the loading screen and lowers busy; frame 2 starts the load.
     w.step();
