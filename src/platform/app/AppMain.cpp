@@ -1,6 +1,9 @@
 #include "platform/app/AppMain.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +16,8 @@
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AuthClient.h"
+#include "platform/services/DeepLinkReceiver.h"
 
 namespace sanctuary {
 
@@ -32,6 +37,7 @@ struct Options {
     std::vector<std::string> settings;
     std::string scene;
     bool quiet = false;
+    bool realtime = false;
 };
 
 int fail(int code, const std::string& message) {
@@ -59,6 +65,7 @@ int runApp(int argc, char** argv) {
     cli.add_option("--set", o.settings, "A setting KEY=VALUE (repeatable)");
     cli.add_option("--scene", o.scene, "Start at this scene of the build list (name) instead of index 0");
     cli.add_flag("--quiet", o.quiet, "Only warnings and errors on standard error");
+    cli.add_flag("--realtime", o.realtime, "Pace the frames to the wall clock (for network services)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -69,10 +76,22 @@ int runApp(int argc, char** argv) {
         return fail(2, e.what());
     }
 
+    // Run from another folder, the default finds the assets beside the build folder.
+    if (cli.count("--assets") == 0 && !FileSystem::directoryExists(o.assets)) {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec && FileSystem::directoryExists((exe.parent_path().parent_path() / "assets").string()))
+            o.assets = (exe.parent_path().parent_path() / "assets").string();
+    }
     EngineOptions options;
     options.assetsDirectory = o.assets;
     options.dataDirectory = o.data;
     Engine engine(options);
+    // The sign-in client's callbacks log to this engine: on every way out, let
+    // them finish before the engine goes.
+    struct ClientShutdown {
+        ~ClientShutdown() { AuthClient::resetDefaultInstance(); }
+    } clientShutdown;
     engine.log().addSink(std::make_shared<StderrLogSink>(o.quiet ? LogLevel::Warning : LogLevel::Info));
     if (!o.logFile.empty()) {
         auto sink = std::make_shared<FileLogSink>(o.logFile);
@@ -107,6 +126,8 @@ int runApp(int argc, char** argv) {
     double seconds = o.seconds > 0 ? o.seconds : (script ? script->endTime() + 1.0 : 10.0);
 
     if (!o.headless) engine.log().info("No window yet: running headless");
+    // Kept by the receiver until the landing scene subscribes to it.
+    if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
     if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
     if (o.scene.empty()) {
         if (!engine.scenes().loadScene(0)) return fail(1, "cannot load the scene of build index 0");
@@ -114,9 +135,15 @@ int runApp(int argc, char** argv) {
         if (engine.scenes().buildIndexOf(o.scene) < 0) return fail(2, "--scene: no scene \"" + o.scene + "\" in the build list");
         if (!engine.scenes().loadScene(o.scene)) return fail(1, "cannot load the scene \"" + o.scene + "\"");
     }
-    if (!o.link.empty()) engine.log().info("Deep link given: {0}", o.link);
 
-    while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) engine.runFrame(o.dt);
+    const auto started = std::chrono::steady_clock::now();
+    while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) {
+        engine.runFrame(o.dt);
+        // Without pacing a headless run goes as fast as it can, which keeps scripts
+        // deterministic; with it, services on other threads see real time pass.
+        if (o.realtime)
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(engine.time().time()));
+    }
 
     if (!o.dumpFile.empty() && !SceneDump::writeFile(engine, o.dumpFile)) return 1;
     if (script && script->failures() > 0)

@@ -271,6 +271,8 @@ std::string AuthClient::sessionFilePath() const {
 
 void AuthClient::shutdown() { impl_->worker.stop(); }
 
+void AuthClient::shutdownAndWait() { impl_->worker.join(); }
+
 AuthClient::User AuthClient::currentUser() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->user;
@@ -307,7 +309,7 @@ void AuthClient::resetDefaultInstance() {
         client.swap(defaultClient);
         defaultStarted = false;
     }
-    if (client) client->shutdown();
+    if (client) client->shutdownAndWait();
 }
 
 // --- requests ---

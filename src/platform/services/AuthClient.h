@@ -55,7 +55,8 @@ public:
     // starts it, so a handler subscribed right after, in the same continuation,
     // hears the remembered user.
     static std::shared_ptr<AuthClient> defaultInstance();
-    // Shuts the process-wide client down and forgets it (tests, process end).
+    // Shuts the process-wide client down, waits for its running request and
+    // callbacks to finish (so none outlives the engine it logs to) and forgets it.
     static void resetDefaultInstance();
 
     // Fetches the discovery document; completes with the status.
@@ -65,6 +66,8 @@ public:
     void start();
     // Refuses new work and cancels what is queued; the running request finishes.
     void shutdown();
+    // shutdown(), then waits for the running request and its callbacks.
+    void shutdownAndWait();
 
     // Raised on the worker when the signed-in user may have changed.
     StateChanged& stateChanged() { return stateChanged_; }

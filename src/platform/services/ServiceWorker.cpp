@@ -48,6 +48,11 @@ ServiceWorker::~ServiceWorker() {
         thread_.join();
 }
 
+void ServiceWorker::join() {
+    stop();
+    if (thread_.joinable() && !onWorkerThread()) thread_.join();
+}
+
 bool ServiceWorker::post(std::function<void()> run, std::function<void()> cancel) {
     {
         std::lock_guard lock(queue_->mutex);

@@ -23,6 +23,9 @@ public:
     bool post(std::function<void()> run, std::function<void()> cancel = {});
     // Refuses new jobs and cancels the queued ones; the running job finishes.
     void stop();
+    // stop(), then waits until the running job has finished and the thread is gone.
+    // From the worker's own thread it only stops.
+    void join();
     // True on the worker's own thread.
     bool onWorkerThread() const { return std::this_thread::get_id() == threadId_; }
 
