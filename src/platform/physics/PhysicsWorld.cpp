@@ -721,7 +721,9 @@ void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event)
             if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(behaviour);
     static constexpr const char* names[] = {".onTriggerEnter", ".onTriggerStay", ".onTriggerExit"};
     for (Behaviour* behaviour : behaviours) {
-        if (!behaviour->alive() || !receiver.activeInHierarchy()) continue;
+        // Only live behaviours hear it: a disabled one must not act on a volume
+        // whose per-step work it no longer does.
+        if (!behaviour->alive() || !behaviour->isActiveAndEnabled()) continue;
         try {
             switch (event) {
                 case TriggerEvent::Enter: behaviour->onTriggerEnter(other); break;

@@ -46,9 +46,9 @@ enum class QueryTriggers { Collide, Ignore };
 // is a trigger and at least one moves with a rigid body, on layers the matrix
 // lets touch, per step: enters (pairs new this step), then stays (every pair
 // inside, new ones included), then exits, each group in registration order of
-// the colliders. Both entities' behaviours are called (enabled or not, on an
-// active entity). A collider that is disabled, deactivated or destroyed while
-// inside exits at once (or in the step that finds it destroyed).
+// the colliders. The enabled behaviours of both entities are called. A collider
+// that is disabled or deactivated inside exits at once; a destroyed one when it
+// is taken down, or within the step whose handler destroyed it.
 //
 // Queries see the poses of the last step or registration; syncTransforms()
 // brings in transform moves made since.

@@ -160,3 +160,13 @@ TEST(PhysicsTriggers, TriggerCarriedByABodyNoticesStaticColliders) {
     w.step();
     EXPECT_EQ(log, (Lines{"sensor.enter:pillar", "sensor.stay:pillar"}));
 }
+
+TEST(PhysicsTriggers, DisabledBehavioursHearNothing) {
+    TriggerWorld t;
+    t.zone.entity().getComponent<TriggerLog>()->setEnabled(false);
+    addBall(t.w, "ball", {0, 0, 0}, 0.25f, false);
+    EXPECT_EQ(t.steps(2), Lines{});
+    t.zone.entity().getComponent<TriggerLog>()->setEnabled(true);
+    // The pair began while nobody listened: from now on only its stays are heard.
+    EXPECT_EQ(t.steps(), (Lines{"zone.stay:ball"}));
+}
