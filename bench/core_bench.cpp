@@ -175,31 +175,34 @@ void fillAward(PlayerData& p) {
         for (int i = 0; i < 60; ++i) list->push_back("Info dot number " + std::to_string(i));
 }
 
-void saveOurs(benchmark::State& state) {
-    Engine engine(quietOptions("save"));
-    SaveFile file(engine.application().persistentDataPath());
-    NewPlayerData dots;
-    for (int i = 0; i < 500; ++i) dots.dotList.push_back("Info dot number " + std::to_string(i));
-    file.save(dots, engine.log());
+// A save file holding a 500-name dot list, and a full award record to save into it.
+struct SaveSetup {
+    Engine engine;
+    SaveFile file;
     PlayerData award;
-    fillAward(award);
-    for (auto _ : state) file.save(award, engine.log());
+    explicit SaveSetup(const char* name)
+        : engine(quietOptions(name)), file(engine.application().persistentDataPath()) {
+        NewPlayerData dots;
+        for (int i = 0; i < 500; ++i) dots.dotList.push_back("Info dot number " + std::to_string(i));
+        file.save(dots, engine.log());
+        fillAward(award);
+    }
+};
+
+void saveOurs(benchmark::State& state) {
+    SaveSetup setup("save");
+    for (auto _ : state) setup.file.save(setup.award, setup.engine.log());
     state.SetLabel("report");
 }
 BENCHMARK(saveOurs)->Name("save_award_and_500_dots/ours")->Unit(benchmark::kMicrosecond);
 
 void saveBaseline(benchmark::State& state) {
-    Engine engine(quietOptions("save-base"));
-    SaveFile file(engine.application().persistentDataPath());
-    NewPlayerData dots;
-    for (int i = 0; i < 500; ++i) dots.dotList.push_back("Info dot number " + std::to_string(i));
-    file.save(dots, engine.log());
-    PlayerData award;
-    fillAward(award);
-    file.save(award, engine.log());
-    std::string bytes = FileSystem::readText(file.path()).value();
+    SaveSetup setup("save-base");
+    setup.file.save(setup.award, setup.engine.log());
+    const std::string path = setup.file.path();
+    std::string bytes = FileSystem::readText(path).value();
     for (auto _ : state) {
-        std::FILE* f = std::fopen(file.path().c_str(), "wb");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
