@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "camera/climbLadder.h"
 #include "camera/joystickBoundaries.h"
 #include "camera/sceneRelocation.h"
@@ -195,4 +197,32 @@ TEST(sceneRelocation, TheRootMovesUnderThePointAndTheContentStaysPut) {
     expectNear(root.transform().position(), {10, 0, -4});
     expectNear(temple.transform().position(), templeBefore);
     expectNear(relocation.tabernaclePosition, marker.transform().position());
+}
+
+TEST(climbLadder, ABodilessClimberOrALadderWithoutLengthDoNoHarm) {
+    Ladder l;
+    // The tagged collider sits below the body that moves it, not on it: reported,
+    // nothing is carried.
+    Rigidbody& rider = addBall(l.w, "Rider", {-20, 1, 0}, 0.2f, false);
+    Entity& seat = l.w.entity("Seat", &rider.entity());
+    seat.setTag("FPS");
+    seat.addComponent<SphereCollider>().setRadius(0.3f);
+    rider.setPosition({0, 1, 0});
+    l.w.step(2);
+    EXPECT_FALSE(l.ladder.isClimbing);
+    EXPECT_FALSE(rider.isKinematic());
+    EXPECT_TRUE(l.w.log().contains("climbLadder on \"Foot\": \"Seat\" has no rigid body to carry"));
+    rider.setPosition({-20, 1, 0});
+
+    // The top moved into the volume: a climb of length 0 ends at once, at the top.
+    l.top.transform().setPosition({0, 0.5f, 0});
+    l.ladder.endSpot = {0, 0.5f, 0};
+    l.climber.setPosition({0, 0.5f, 0});
+    l.w.step();
+    ASSERT_TRUE(l.ladder.isClimbing);
+    EXPECT_NEAR(l.ladder.journeyLength, 0, 1e-5);
+    l.w.step();
+    EXPECT_FALSE(l.ladder.isClimbing);
+    EXPECT_FALSE(std::isnan(l.climber.position().y));
+    EXPECT_FALSE(l.climber.isKinematic());
 }
