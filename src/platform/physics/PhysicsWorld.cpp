@@ -168,7 +168,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), backend_(std::make
 
 PhysicsWorld::~PhysicsWorld() {
     Backend& b = *backend_;
-    // The Bullet world must not outlive-reference our objects: take them all out first.
+    // The Bullet world keeps pointers to our objects until they are taken out: do that first.
     for (auto& body : b.bodies) {
         if (body->object && body->object->isInWorld()) b.world.removeRigidBody(body->object.get());
         body->rigidbody->slot_ = nullptr;
