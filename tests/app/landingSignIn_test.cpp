@@ -154,7 +154,8 @@ TEST_F(LandingSignIn, LogOutInTheLandingSceneSignsOutAndStays) {
     landing->findPath("Canvas")->getComponent<LandingUI>()->Logout();
     EXPECT_FALSE(Manager::auth.load()->currentUser());
     ASSERT_TRUE(logged("Signed out " + adaId()));
-    EXPECT_FALSE(manager(*landing).user());
+    // The handler logs the sign-out before it forgets the user, on the client's thread.
+    EXPECT_TRUE(waitUntil([&] { return !manager(*landing).user(); }));
     EXPECT_EQ(manager(*landing).displayName(), "");
     w.step(3);
     EXPECT_EQ(w.engine().scenes().activeScene(), landing);
