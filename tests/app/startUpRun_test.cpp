@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/app/AppMain.h"
+#include "platform/app/FileSystem.h"
+#include "support/RunningAuthService.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -96,4 +98,31 @@ TEST(StartUpRun, LandingHandsOverAndTheMainSceneStartsUpOnTime) {
     EXPECT_NE(d[6].entity("main", "FrontCanvas"), nullptr);
     EXPECT_EQ(d[7].entity("main", "FrontCanvas"), nullptr);
     EXPECT_EQ(*d[7].field("main", "UI", "fadeManager", "thisImage"), "UI/InGameCover");
+}
+
+TEST(StartUpRun, SignsInFromAScriptAgainstALoopbackService) {
+    test::RunningAuthService service;
+    service.addAccount("ann@example.org", "a long password", "Ann");
+    fs::path dir = fs::temp_directory_path() / ("sanctuary-signin-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Long frames at wall-clock pace: by the first frame (half a second in) the
+    // client is ready, and the form is filled and sent before that frame's hooks,
+    // while the landing scene is still up.
+    std::ofstream(dir / "signin.jsonl") << "{\"at\": 0.5, \"type\": {\"field\": \"Canvas/Form/Email\", \"text\": \"ann@example.org\"}}\n"
+                                        << "{\"at\": 0.5, \"type\": {\"field\": \"Canvas/Form/Password\", \"text\": \"a long password\"}}\n"
+                                        << "{\"at\": 0.5, \"click\": \"Canvas/Form/SignInButton\"}\n";
+    std::vector<std::string> args = {"sanctuary", "--headless", "--quiet", "--realtime", "--assets",
+                                     test::World::assetsDir(), "--data", (dir / "data").string(), "--dt", "0.5",
+                                     "--script", (dir / "signin.jsonl").string(), "--seconds", "3", "--log",
+                                     (dir / "log.txt").string(), "--set", "authServiceUrl=" + service.url()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data()), 0);
+    std::string log = FileSystem::readText((dir / "log.txt").string()).value_or("");
+    std::string id = service.account("ann@example.org")->subject;
+    EXPECT_NE(log.find("User signed in successfully: Ann (" + id + ")"), std::string::npos) << log;
+    EXPECT_NE(log.find("Signed in " + id), std::string::npos);
+    EXPECT_EQ(log.find("a long password"), std::string::npos);
+    if (!HasFailure()) fs::remove_all(dir);
 }
