@@ -25,10 +25,12 @@ for name in sorted(os.listdir(sys.argv[1])):
     for b in data["benchmarks"]:
         if b.get("aggregate_name") not in (None, "median"):
             continue
-        full = b["run_name"]
-        if "/" not in full:
+        # Drop the options Google Benchmark appends ("iterations:4", "real_time").
+        parts = [p for p in b["run_name"].split("/")
+                 if ":" not in p and p not in ("real_time", "manual_time", "process_time")]
+        if len(parts) < 2:
             continue
-        figure, side = full.rsplit("/", 1)
+        figure, side = "/".join(parts[:-1]), parts[-1]
         row = rows.setdefault(figure, {})
         row[side] = b["real_time"]
         row[side + "_unit"] = b["time_unit"]
