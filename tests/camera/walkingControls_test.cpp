@@ -8,18 +8,13 @@
 #include "camera/tabLeftJoysticPlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "support/ExpectNear.h"
 #include "support/PhysicsHelpers.h"
 
 using namespace sanctuary;
 using namespace sanctuary::test;
 
 namespace {
-
-void expectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // A weightless walker driven by a joystick.
 struct Walker {

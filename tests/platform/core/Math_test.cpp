@@ -3,16 +3,10 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
+#include "support/ExpectNear.h"
 
 using namespace sanctuary;
-
-namespace {
-void expectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-}  // namespace
+using sanctuary::test::expectNear;
 
 TEST(Math, EulerPitchLooksDownAndHeadingTurnsRight) {
     expectNear(Quaternion::euler(30, 0, 0) * Vector3::forward(), {0, -0.5f, 0.8660254f});

@@ -4,20 +4,11 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/ExpectNear.h"
 #include "support/PhysicsHelpers.h"
 
 using namespace sanctuary;
 using namespace sanctuary::test;
-
-namespace {
-
-void expectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4);
-    EXPECT_NEAR(a.y, b.y, 1e-4);
-    EXPECT_NEAR(a.z, b.z, 1e-4);
-}
-
-}  // namespace
 
 TEST(Collider, WorldBoundsFollowPoseScaleAndShape) {
     World w;
@@ -32,23 +23,23 @@ TEST(Collider, WorldBoundsFollowPoseScaleAndShape) {
     auto& box = boxEntity.addComponent<BoxCollider>();
     box.setSize({1, 2, 4});
     box.setCenter({0, 0, 1});
-    expectNear(box.bounds().center, {12, 0, 0});
-    expectNear(box.bounds().size, {8, 4, 2});
+    expectNear(box.bounds().center, {12, 0, 0}, 1e-4f);
+    expectNear(box.bounds().size, {8, 4, 2}, 1e-4f);
 
     Entity& capsuleEntity = w.entity("capsule");
     auto& capsule = capsuleEntity.addComponent<CapsuleCollider>();
     capsule.setRadius(0.5f);
     capsule.setHeight(3);
     capsule.setDirection(0);
-    expectNear(capsule.bounds().size, {3, 1, 1});
+    expectNear(capsule.bounds().size, {3, 1, 1}, 1e-4f);
     capsule.setHeight(0.5f);  // shorter than its diameter: a sphere
-    expectNear(capsule.bounds().size, {1, 1, 1});
+    expectNear(capsule.bounds().size, {1, 1, 1}, 1e-4f);
 
     Entity& ballEntity = w.entity("ball");
     ballEntity.transform().setLocalScale({1, 3, 1});
     auto& ball = ballEntity.addComponent<SphereCollider>();
     ball.setRadius(1);
-    expectNear(ball.bounds().size, {6, 6, 6});
+    expectNear(ball.bounds().size, {6, 6, 6}, 1e-4f);
 
     Entity& meshEntity = w.entity("mesh");
     meshEntity.transform().setPosition({0, 5, 0});
@@ -56,8 +47,8 @@ TEST(Collider, WorldBoundsFollowPoseScaleAndShape) {
     // The last index points past the vertices: that triangle is dropped.
     mesh.setMesh({{0, 0, 0}, {2, 0, 0}, {0, 0, 3}}, {0, 1, 2, 0, 1, 7});
     EXPECT_EQ(mesh.triangles().size(), 3u);
-    expectNear(mesh.bounds().center, {1, 5, 1.5f});
-    expectNear(mesh.bounds().size, {2, 0, 3});
+    expectNear(mesh.bounds().center, {1, 5, 1.5f}, 1e-4f);
+    expectNear(mesh.bounds().size, {2, 0, 3}, 1e-4f);
 }
 
 TEST(Collider, JoinsAndLeavesTheBodyOfItsEntity) {

@@ -6,20 +6,11 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "support/ExpectNear.h"
 #include "support/PhysicsHelpers.h"
 
 using namespace sanctuary;
 using namespace sanctuary::test;
-
-namespace {
-
-void expectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-}  // namespace
 
 TEST(Camera, RaysThroughScreenAndViewportPoints) {
     World w;
