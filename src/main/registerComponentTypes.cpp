@@ -1,0 +1,19 @@
+#include "main/registerComponentTypes.h"
+
+#include "app/registerAppTypes.h"
+#include "camera/registerCameraTypes.h"
+#include "progress/registerProgressTypes.h"
+#include "rooms/registerRoomsTypes.h"
+#include "ui/registerPresentationTypes.h"
+
+namespace sanctuary {
+
+void registerComponentTypes(ComponentRegistry& registry) {
+    registerAppTypes(registry);
+    registerProgressTypes(registry);
+    registerCameraTypes(registry);
+    registerRoomsTypes(registry);
+    registerPresentationTypes(registry);
+}
+
+}  // namespace sanctuary

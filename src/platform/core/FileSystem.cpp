@@ -1,0 +1,123 @@
+#include "platform/core/FileSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sanctuary {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+std::string reason() { return std::strerror(errno); }
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+bool FileSystem::fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool FileSystem::directoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileSystem::createDirectory(const std::string& path, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path)) return true;
+    return fail(error, path + ": cannot create folder: " + (ec ? ec.message() : std::string("not a folder")));
+}
+
+std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fail(error, path + ": cannot open: " + reason());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        fail(error, path + ": cannot read: " + reason());
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+std::optional<std::vector<unsigned char>> FileSystem::readBytes(const std::string& path, std::string* error) {
+    auto text = readText(path, error);
+    if (!text) return std::nullopt;
+    return std::vector<unsigned char>(text->begin(), text->end());
+}
+
+bool FileSystem::writeText(const std::string& path, const std::string& text, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(error, path + ": cannot write: " + reason());
+    bool ok = writeAll(fd, text.data(), text.size());
+    std::string why = ok ? std::string() : reason();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = reason();
+    }
+    return ok ? true : fail(error, path + ": cannot write: " + why);
+}
+
+bool FileSystem::writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
+    return writeText(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+bool FileSystem::writeTextAtomic(const std::string& path, const std::string& text, std::string* error) {
+    std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(error, path + ": cannot write: " + reason());
+    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    std::string why = ok ? std::string() : reason();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = reason();
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = reason();
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return fail(error, path + ": cannot write: " + why);
+    }
+    return true;
+}
+
+bool FileSystem::rename(const std::string& from, const std::string& to, std::string* error) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return fail(error, from + ": cannot rename to " + to + ": " + reason());
+    return true;
+}
+
+bool FileSystem::remove(const std::string& path) {
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+}  // namespace sanctuary

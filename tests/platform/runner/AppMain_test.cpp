@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/registerComponentTypes.h"
+#include "platform/runner/AppMain.h"
+#include "platform/core/FileSystem.h"
+#include "support/World.h"
+
+using namespace sanctuary;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the app in-process with the runner fixture's assets and a fresh data folder.
+struct AppRun {
+    fs::path dir = fs::temp_directory_path() / ("sanctuary-run-" + std::to_string(::getpid()));
+    AppRun() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~AppRun() { fs::remove_all(dir); }
+    fs::path file(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    std::string assets = test::World::fixturesDir() + "/runner";
+    int run(std::vector<std::string> args) {
+        std::vector<std::string> all = {"sanctuary", "--headless", "--quiet", "--assets", assets, "--data",
+                                        (dir / "data").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        return runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes);
+    }
+    std::string read(const std::string& name) { return FileSystem::readText((dir / name).string()).value_or(""); }
+};
+
+}  // namespace
+
+TEST(AppMain, RunsAScriptAndWritesDumpsAndTheLog) {
+    AppRun app;
+    std::string midDump = (app.dir / "mid.json").string();
+    auto script = app.file("s.jsonl",
+                           "# a comment line\n"
+                           "{\"at\": 0.1, \"tap\": [960, 540]}\n"
+                           "{\"at\": 0.2, \"click\": \"Canvas/Go\"}\n"
+                           "{\"at\": 0.3, \"dump\": \"" + midDump + "\"}\n");
+    int rc = app.run({"--script", script.string(), "--dt", "0.05", "--dump", (app.dir / "end.json").string(), "--log",
+                      (app.dir / "log.txt").string()});
+    // The bound call names a missing operation: logged, but the click itself happened.
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(app.read("mid.json").find("\"frame\": 6"), std::string::npos) << app.read("mid.json").substr(0, 200);
+    std::string end = app.read("end.json");
+    EXPECT_NE(end.find("\"name\": \"start\""), std::string::npos);
+    EXPECT_NE(end.find("\"text\": \"ready\""), std::string::npos);
+    // Script end at 0.3 s plus one second, at 0.05 s a frame.
+    EXPECT_NE(end.find("\"frame\": 26"), std::string::npos);
+    EXPECT_NE(app.read("log.txt").find("Bound call Text.none: no such operation"), std::string::npos);
+}
+
+TEST(AppMain, BadArgumentsAndScriptsNameTheProblemAndFail) {
+    AppRun app;
+    struct Case {
+        std::string script;
+        std::string fragment;
+    } cases[] = {
+        {"{\"at\": 0.1, \"tap\": [1, 2]}\n{\"at\": 0.2, \"jump\": true}\n", "s.jsonl:2: no action"},
+        {"{\"tap\": [1, 2]}\n", "s.jsonl:1: \"at\" (seconds, >= 0) is required"},
+        {"{\"at\": 1, \"tap\": [1]}\n", "s.jsonl:1: \"tap\" must be [x, y]"},
+        {"{\"at\": 1, \"tap\": [1, 2], \"key\": \"D\"}\n", "s.jsonl:1: one action per line"},
+        {"{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 0}}\n", "\"seconds\" must be > 0"},
+        {"not json\n", "s.jsonl:1: not valid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto script = app.file("s.jsonl", c.script);
+        testing::internal::CaptureStderr();
+        int rc = app.run({"--script", script.string()});
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2);
+        EXPECT_NE(err.find(c.fragment), std::string::npos) << err;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.run({"--dt", "7"}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--dt"), std::string::npos);
+}
+
+TEST(AppMain, FailedActionsMakeTheRunFail) {
+    AppRun app;
+    auto script = app.file("s.jsonl", "{\"at\": 0.1, \"click\": \"Canvas/Off\"}\n{\"at\": 0.1, \"click\": \"Nope\"}\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.run({"--script", script.string(), "--seconds", "0.5"}), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("click on \"Canvas/Off\" failed: the Button of \"Canvas/Off\" is disabled"), std::string::npos) << err;
+    EXPECT_NE(err.find("click on \"Nope\" failed: no object at \"Nope\""), std::string::npos);
+    EXPECT_NE(err.find("2 script action(s) failed"), std::string::npos);
+}
+
+TEST(AppMain, RunsTheShippedDemoSceneFromAScript) {
+    AppRun app;
+    app.assets = test::World::assetsDir();
+    auto script = app.file("demo.jsonl",
+                           "{\"at\": 1.5, \"click\": \"UI/Menu/Buttons/MapButton\"}\n"
+                           "{\"at\": 1.6, \"click\": \"UI/Menu/Buttons/DebugButton\"}\n"
+                           "{\"at\": 3.0, \"dump\": \"" + (app.dir / "demo-dump.json").string() + "\"}\n");
+    EXPECT_EQ(app.run({"--scene", "demo", "--script", script.string(), "--dt", "0.02", "--seconds", "3.1", "--log",
+                       (app.dir / "log.txt").string()}),
+              0);
+    std::string dump = app.read("demo-dump.json");
+    std::string log = app.read("log.txt");
+    EXPECT_NE(log.find("this function is working number is1"), std::string::npos) << log;
+    // The map is switched on one second after its button, while the screen is covered.
+    auto map = dump.find("\"name\": \"Map\"");
+    ASSERT_NE(map, std::string::npos);
+    EXPECT_EQ(dump.compare(dump.find("\"active\":", map), 14, "\"active\": true"), 0);
+    EXPECT_NE(dump.find("\"text\": \"FPS: 50\""), std::string::npos);
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
