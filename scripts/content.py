@@ -300,7 +300,7 @@ def dots_template(dots):
                 "name": d["name"],
                 "position": d["position"],
                 "children": [{
-                    "name": "Dot",
+                    "name": "Marker",
                     "tag": "Respawn",
                     "layer": 8,
                     "components": [
@@ -309,11 +309,13 @@ def dots_template(dots):
                             "zone": index,
                             "point": "info/" + d["name"] + ".json",
                             "isArtifact": "artifact" in d,
+                            "selectedMat": "materials/infoDotFound",
+                            "originalMat": "materials/infoDot",
                         }},
                     ],
                 }],
             })
-        zones.append({"name": "Zone" + str(index + 1), "children": children})
+        zones.append({"name": "Zone" + ("One", "Two", "Three", "Four")[index], "children": children})
     return {"name": "infoDotsParent", "children": zones}
 
 
