@@ -280,8 +280,9 @@ void Runtime::compactList(HookList list) {
 
 void Runtime::runStarts() {
     auto& pending = lists_[startList].items;
-    const size_t count = pending.size();
-    for (size_t i = 0; i < count; ++i) {
+    // Behaviours that go live inside a first-frame hook start in this phase too:
+    // everything live before the physics steps has started when they run.
+    for (size_t i = 0; i < pending.size(); ++i) {
         Behaviour* b = pending[i];
         if (!b) continue;
         removeFromList(startList, *b);

@@ -55,6 +55,9 @@ void Engine::runFrame(float dt) {
     input_->beginFrame();
     runPosted();
     scenes_->finishPendingLoads();
+    // First-frame hooks before physics: a behaviour that went live since the last
+    // frame (a scene loaded mid-run) is set up before a step or trigger reaches it.
+    runStarts();
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {
@@ -67,7 +70,6 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
-    runStarts();
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

@@ -29,9 +29,9 @@ struct EngineOptions : RuntimeOptions {
 // every kind; the kinds reach each other through the Runtime's services.
 //
 // Order inside runFrame(dt):
-//   input, posted main-thread work, finished scene loads, physics steps (0..n:
-//   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
+//   input, posted main-thread work, finished scene loads, first-frame hooks of
+//   new behaviours, physics steps (0..n: physics-step hooks, simulation, trigger
+//   callbacks), UI events, every-frame hooks, routines, late hooks, end-of-frame
 //   destruction.
 class Engine : public Runtime {
 public:

@@ -724,7 +724,8 @@ void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event)
     for (Behaviour* behaviour : behaviours) {
         // Only live behaviours hear it: a disabled one must not act on a volume
         // whose per-step work it no longer does.
-        if (!behaviour->alive() || !behaviour->isActiveAndEnabled()) continue;
+        // An unstarted one (gone live during this step) is not set up yet.
+        if (!behaviour->alive() || !behaviour->isActiveAndEnabled() || !behaviour->started()) continue;
         try {
             switch (event) {
                 case TriggerEvent::Enter: behaviour->onTriggerEnter(other); break;
