@@ -59,6 +59,9 @@ void Engine::runFrame(float dt) {
     runPosted();
     scenes_->finishPendingLoads();
     lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
+    // First-frame hooks before physics: a behaviour that went live since the last
+    // frame (a scene loaded mid-run) is set up before a step or trigger reaches it.
+    runStarts();
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {
@@ -71,7 +74,6 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
-    runStarts();
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

@@ -31,9 +31,9 @@ struct EngineOptions : RuntimeOptions {
 //
 // Order inside runFrame(dt):
 //   input, posted main-thread work, finished scene loads, the lighting's frame
-//   count, physics steps (0..n:
-//   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
+//   count, first-frame hooks of new behaviours, physics steps (0..n:
+//   physics-step hooks, simulation, trigger callbacks), UI events, every-frame
+//   hooks, routines, late hooks, end-of-frame
 //   destruction.
 class Engine : public Runtime {
 public:
