@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,9 +120,14 @@ TEST_F(AccountCommandsTest, ToolRefusesBadInputWithAClearMessage) {
     const std::vector<Case> cases = {
         {{"add-user", "ada@example.org"}, "\n", "The password must not be empty.\n"},
         {{"add-user", "ada@example.org"}, "", "No password was given on standard input.\n"},
-        {{"add-user", "ada@example.org"}, "short\n", "The password must have at least 8 characters.\n"},
-        {{"add-user", "not-an-address"}, "long enough\n", "\"not-an-address\" is not a valid e-mail address.\n"},
-        {{"set-password", "nobody@example.org"}, "long enough\n",
+        {{"add-user", "ada@example.org"}, "short\n", "The password must have at least 12 characters.\n"},
+        // Eleven characters in 22 bytes: the length counts characters, not bytes.
+        {{"add-user", "ada@example.org"}, "ééééééééééé\n",
+         "The password must have at least 12 characters.\n"},
+        {{"add-user", "ada@example.org"}, std::string(129, 'x') + "\n",
+         "The password is too long: it must have at most 128 characters.\n"},
+        {{"add-user", "not-an-address"}, "long enough!\n", "\"not-an-address\" is not a valid e-mail address.\n"},
+        {{"set-password", "nobody@example.org"}, "long enough!\n",
          "There is no account with the e-mail address nobody@example.org.\n"},
         {{"remove-user", "nobody@example.org"}, "", "There is no account with the e-mail address nobody@example.org.\n"},
     };
@@ -152,6 +158,25 @@ TEST_F(AccountCommandsTest, SetPasswordReplacesItAndEndsTheSessions) {
     EXPECT_EQ(signIn(service, "ada%40example.org", "first+password").status, 400);
     EXPECT_EQ(signIn(service, "ada%40example.org", "second+password").status, 200);
     EXPECT_EQ(commands.setPassword("ada@example.org", "").message, "The password must not be empty.");
+    EXPECT_EQ(commands.setPassword("ada@example.org", "eleven char").message,
+              "The password must have at least 12 characters.");
+    EXPECT_EQ(commands.setPassword("ada@example.org", std::string(129, 'x')).message,
+              "The password is too long: it must have at most 128 characters.");
+    // The bounds themselves are fine, and twelve two-byte characters are twelve.
+    for (const std::string& fine : {std::string(128, 'x'), std::string("éééééééééééé")})
+        EXPECT_EQ(commands.setPassword("ada@example.org", fine).exitCode, 0) << fine;
+}
+
+TEST_F(AccountCommandsTest, DatabaseFilesArePrivateToTheUser) {
+    ToolRun added = runTool({"--db", database, "add-user", "ada@example.org"}, "a long secret\n");
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    auth::AuthService service(options());
+    ASSERT_EQ(signIn(service, "ada%40example.org", "a+long+secret").status, 200);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << entry.path();
+    }
 }
 
 TEST_F(AccountCommandsTest, RemoveUserEndsItsSessions) {

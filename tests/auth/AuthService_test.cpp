@@ -84,14 +84,19 @@ protected:
 
 }  // namespace
 
-TEST_F(AuthServiceTest, DiscoveryNamesTheEndpointsUnderTheIssuer) {
-    Answer answer = caller.get("/.well-known/openid-configuration");
+TEST_F(AuthServiceTest, MetadataNamesTheEndpointsUnderTheIssuer) {
+    Answer answer = caller.get("/.well-known/oauth-authorization-server");
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.json["issuer"], service.url());
     EXPECT_EQ(answer.json["token_endpoint"], service.url() + "/oauth/token");
     EXPECT_EQ(answer.json["revocation_endpoint"], service.url() + "/oauth/revoke");
     EXPECT_EQ(answer.json["userinfo_endpoint"], service.url() + "/oauth/userinfo");
     EXPECT_EQ(answer.json["grant_types_supported"], Json({"password", "refresh_token"}));
+    // No ID tokens are issued, so nothing claims the members of an OpenID provider.
+    for (const char* member : {"subject_types_supported", "id_token_signing_alg_values_supported", "claims_supported"})
+        EXPECT_FALSE(answer.json.contains(member)) << member;
+    EXPECT_EQ(answer.json["scopes_supported"], Json({"profile", "email"}));
+    EXPECT_EQ(caller.get("/.well-known/openid-configuration").status, 404);
 }
 
 TEST_F(AuthServiceTest, PasswordGrantIssuesTokensThatOpenUserInfo) {
@@ -256,7 +261,7 @@ TEST_F(AuthServiceTest, MalformedRequestsGetAClearText) {
         {"no refresh token", "/oauth/token", "grant_type=refresh_token", formType, 400, "invalid_request",
          "The request is malformed: refresh_token is missing."},
         {"foreign scope", "/oauth/token", "grant_type=password&username=a%40b.c&password=x&scope=admin", formType, 400,
-         "invalid_scope", "Only the scopes openid, profile and email are offered."},
+         "invalid_scope", "Only the scopes profile and email are offered."},
         {"no address shape", "/oauth/token", "grant_type=password&username=ada&password=x", formType, 400,
          "invalid_grant", "Wrong e-mail address or password."},
     };
