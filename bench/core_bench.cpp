@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Fields.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/app/Application.h"
-#include "platform/app/FileSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/FileSystem.h"
 #include "progress/NewPlayerData.h"
 #include "progress/PlayerData.h"
 #include "progress/SaveFile.h"
@@ -38,7 +38,6 @@ public:
     }
     void onUpdate() override { ++count; }
 };
-SANCTUARY_REGISTER(Counter);
 
 std::string tempDir(const char* name) {
     auto dir = std::filesystem::temp_directory_path() / (std::string("sanctuary-bench-") + name);
@@ -51,6 +50,7 @@ EngineOptions quietOptions(const char* name) {
     EngineOptions o;
     o.dataDirectory = tempDir(name);
     o.assetsDirectory = o.dataDirectory;
+    o.registerTypes = [](ComponentRegistry& registry) { registry.add<Counter>(); };
     return o;
 }
 

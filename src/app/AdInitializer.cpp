@@ -1,11 +1,10 @@
 #include "app/AdInitializer.h"
 
-#include "platform/app/Settings.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Runtime.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
@@ -25,8 +24,8 @@ void AdInitializer::onCreate() { ensureProvider(); }
 void AdInitializer::ensureProvider() {
     // Both are set once, before the provider thread can call a handler.
     if (provider_) return;
-    log_ = &engine().log();
-    provider_ = AdsProvider::create(engine().assets().resolve("ads"));
+    log_ = &runtime().log();
+    provider_ = AdsProvider::create(runtime().service<AssetStore>().resolve("ads"));
 }
 
 void AdInitializer::onStart() {
@@ -56,7 +55,7 @@ void AdInitializer::RequestBanner() {
     log_->info("Detected android");
     // One banner on screen: a repeated request replaces the old one.
     if (bannerView) bannerView->destroy();
-    bannerView = BannerView::create(provider_, engine().settings().get("bannerAdUnitId"), AdSize::banner(),
+    bannerView = BannerView::create(provider_, runtime().settings().get("bannerAdUnitId"), AdSize::banner(),
                                     AdPosition::Bottom);
     AdRequest request = CreateAdRequest();
     bannerView->OnAdLoaded.subscribe([this](BannerView& s, const AdEventArgs& a) { HandleOnBannerAdLoaded(s, a); });
@@ -69,7 +68,7 @@ void AdInitializer::RequestAndLoadInterstitialAd() {
     ensureProvider();
     log_->info("Requesting Interstitial Ad.");
     DestroyInterstitialAd();
-    interstitialAd = InterstitialAd::create(provider_, engine().settings().get("interstitialAdUnitId"));
+    interstitialAd = InterstitialAd::create(provider_, runtime().settings().get("interstitialAdUnitId"));
     interstitialAd->OnAdLoaded.subscribe([this](InterstitialAd& s, const AdEventArgs& a) { HandleOnIntAdLoaded(s, a); });
     interstitialAd->OnAdFailedToLoad.subscribe(
         [this](InterstitialAd& s, const AdFailedToLoadEventArgs& a) { HandleOnIntAdFailedToLoad(s, a); });
@@ -99,7 +98,5 @@ void AdInitializer::HandleOnIntAdLoaded(InterstitialAd& sender, const AdEventArg
 void AdInitializer::HandleOnIntAdFailedToLoad(InterstitialAd&, const AdFailedToLoadEventArgs& args) {
     log_->warning("HandleFailedToReceiveIntAd event received with message: {0}", args.message);
 }
-
-SANCTUARY_REGISTER(AdInitializer);
 
 }  // namespace sanctuary

@@ -1,10 +1,9 @@
 #include "app/ChangeOrientation.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -38,7 +37,7 @@ void ChangeOrientation::UpdateOrientation() {
     const bool portrait = (flags & static_cast<int>(AllowedOrientations::AutoPortrait)) != 0;
     const bool landscape = (flags & static_cast<int>(AllowedOrientations::AutoLandscape)) != 0;
 
-    Screen& screen = engine().input().screen();
+    Screen& screen = runtime().service<Input>().screen();
     screen.autorotateToPortrait = portrait;
     screen.autorotateToPortraitUpsideDown = portrait;
     screen.autorotateToLandscapeLeft = landscape;
@@ -55,7 +54,5 @@ void ChangeOrientation::UpdateOrientation() {
     }
     screen.setOrientation(ScreenOrientation::AutoRotation);
 }
-
-SANCTUARY_REGISTER(ChangeOrientation);
 
 }  // namespace sanctuary

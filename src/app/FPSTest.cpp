@@ -1,11 +1,10 @@
 #include "app/FPSTest.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/Text.h"
 
 namespace sanctuary {
@@ -20,7 +19,7 @@ void FPSTest::onStart() { measuring_ = startRoutine(FPS()); }
 void FPSTest::onEnable() {
     // Deactivating the entity ends the measuring routine; pick it up again when the
     // readout comes back, or it would show a stale number for ever.
-    if (measuring_ && !engine().routines().running(measuring_)) measuring_ = startRoutine(FPS());
+    if (measuring_ && !runtime().routines().running(measuring_)) measuring_ = startRoutine(FPS());
 }
 
 void FPSTest::onUpdate() {
@@ -28,7 +27,7 @@ void FPSTest::onUpdate() {
 }
 
 Routine FPSTest::FPS() {
-    Time& time = engine().time();
+    Time& time = runtime().time();
     for (;;) {
         const uint64_t frames = time.frameCount();
         const double since = time.realtimeSinceStartup();
@@ -37,7 +36,5 @@ Routine FPSTest::FPS() {
         if (elapsed > 0) fps = format("FPS: {0}", Mathf::roundHalfEven(double(time.frameCount() - frames) / elapsed));
     }
 }
-
-SANCTUARY_REGISTER(FPSTest);
 
 }  // namespace sanctuary

@@ -1,11 +1,10 @@
 #include "app/LandingUI.h"
 
 #include "app/Manager.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/services/ServiceError.h"
 #include "platform/ui/Text.h"
 
@@ -78,24 +77,24 @@ bool LandingUI::busy() const { return polled_->busy.load(); }
 
 std::shared_ptr<const std::string> LandingUI::error() const { return polled_->error.load(); }
 
-void LandingUI::GoHome() { Manager::goHome(engine()); }
+void LandingUI::GoHome() { Manager::goHome(runtime()); }
 
-void LandingUI::Logout() { Manager::logOut(engine()); }
+void LandingUI::Logout() { Manager::logOut(runtime()); }
 
 void LandingUI::OnWaitingChange(bool show) {
-    polled_->log = &engine().log();
+    polled_->log = &runtime().log();
     applyWaiting(*polled_, show);
 }
 
 void LandingUI::OnError(const ServiceError* error) {
-    polled_->log = &engine().log();
+    polled_->log = &runtime().log();
     applyError(*polled_, error);
 }
 
 void LandingUI::ClearError() { OnError(nullptr); }
 
 void LandingUI::onEnable() {
-    polled_->log = &engine().log();
+    polled_->log = &runtime().log();
     unsubscribe();
     std::shared_ptr<Polled> polled = polled_;
     busyToken_ = Manager::onBusyChange.subscribe([polled](bool show) { applyWaiting(*polled, show); });
@@ -125,7 +124,5 @@ void LandingUI::onUpdate() {
         prevError_ = *nowError;
     }
 }
-
-SANCTUARY_REGISTER(LandingUI);
 
 }  // namespace sanctuary

@@ -1,13 +1,12 @@
 #include "app/Manager.h"
 
-#include "platform/app/Application.h"
-#include "platform/app/Settings.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Application.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/DeepLinkReceiver.h"
 #include "platform/services/DependencyStatus.h"
@@ -114,8 +113,8 @@ void Manager::describe(Fields& f) {
 void Manager::operations(Operations& o) {
     o.add("submit", this, &Manager::submit);
     o.add("goApp", this, &Manager::goApp);
-    o.add("logOut", [this] { logOut(engine()); });
-    o.add("goHome", [this] { goHome(engine()); });
+    o.add("logOut", [this] { logOut(runtime()); });
+    o.add("goHome", [this] { goHome(runtime()); });
 }
 
 AuthClient::User Manager::user() const { return binding_->signedIn.load()->user; }
@@ -123,8 +122,8 @@ std::string Manager::displayName() const { return binding_->signedIn.load()->dis
 std::string Manager::emailAddress() const { return binding_->signedIn.load()->emailAddress; }
 
 void Manager::onCreate() {
-    binding_->log = &engine().log();
-    engine().log().info("awake {0}", triggerGo.load());
+    binding_->log = &runtime().log();
+    runtime().log().info("awake {0}", triggerGo.load());
     triggerGo.store(true);
     if (!clientStarted_) {
         clientStarted_ = true;
@@ -135,7 +134,7 @@ void Manager::onCreate() {
 void Manager::startClient() {
     onBusyChange.raise(true);
     std::shared_ptr<Binding> binding = binding_;
-    AuthClient::checkDependencies(engine()).continueWith([binding](const Task<DependencyStatus>& check) {
+    AuthClient::checkDependencies(runtime()).continueWith([binding](const Task<DependencyStatus>& check) {
         Log& log = *binding->log;
         DependencyStatus status = check.isSucceeded() ? check.result() : DependencyStatus::Canceled;
         std::shared_ptr<AuthClient> client;
@@ -159,7 +158,7 @@ void Manager::startClient() {
 
 void Manager::onUpdate() {
     if (!triggerGo.load()) return;
-    Log& log = engine().log();
+    Log& log = runtime().log();
     log.info("Update - triggerGO is true so prepare to load scene");
     Entity* screen = LoadingScreen.get();
     if (!screen && !warnedNoLoadingScreen_) {
@@ -183,12 +182,12 @@ void Manager::onUpdate() {
 }
 
 Routine Manager::LoadMainSceneAsync() {
-    auto load = engine().scenes().loadSceneAsync(mainSceneIndex, LoadSceneMode::Single);
+    auto load = runtime().service<SceneManager>().loadSceneAsync(mainSceneIndex, LoadSceneMode::Single);
     while (!load->isDone()) co_await nextFrame();
 }
 
 void Manager::submit() {
-    Log& log = engine().log();
+    Log& log = runtime().log();
     const std::string emailText = email ? email->text : std::string();
     const std::string passwordText = password ? password->text : std::string();
     log.info("Sign-in requested for \"{0}\"", emailText);
@@ -205,9 +204,9 @@ void Manager::submit() {
     client->signInWithEmailAndPassword(emailText, passwordText).continueWith(signInContinuation(&log));
 }
 
-void Manager::goApp() { requestHandOff(*binding_, engine().log()); }
+void Manager::goApp() { requestHandOff(*binding_, runtime().log()); }
 
-void Manager::logOut(Engine& engine) {
+void Manager::logOut(Runtime& engine) {
     onBusyChange.raise(false);
     onLoginChange.raise(false);
     std::shared_ptr<AuthClient> client = auth.load();
@@ -216,12 +215,12 @@ void Manager::logOut(Engine& engine) {
         return;
     }
     client->signOut();
-    SceneManager& scenes = engine.scenes();
+    SceneManager& scenes = engine.service<SceneManager>();
     Scene* active = scenes.activeScene();
     if (!active || active->buildIndex() != landingSceneIndex) scenes.loadScene(landingSceneIndex, LoadSceneMode::Single);
 }
 
-void Manager::goHome(Engine& engine) {
+void Manager::goHome(Runtime& engine) {
     std::string link = engine.settings().get("homePageLink");
     if (link.empty()) {
         engine.log().warning("The setting \"homePageLink\" is not set");
@@ -231,11 +230,11 @@ void Manager::goHome(Engine& engine) {
 }
 
 void Manager::AuthStateChanged(const AuthClient& sender, const AuthStateChangedArgs&) {
-    if (!binding_->log) binding_->log = &engine().log();
+    if (!binding_->log) binding_->log = &runtime().log();
     stateChanged(*binding_, sender);
 }
 
-void Manager::OnDynamicLink(const DeepLinkReceiver&, const LinkReceivedArgs& args) { dynamicLink(engine().log(), args); }
+void Manager::OnDynamicLink(const DeepLinkReceiver&, const LinkReceivedArgs& args) { dynamicLink(runtime().log(), args); }
 
 void Manager::resetProcessStateForTests() {
     uint64_t changed = stateChangedToken_.exchange(0);
@@ -248,7 +247,5 @@ void Manager::resetProcessStateForTests() {
     onBusyChange.clear();
     onError.clear();
 }
-
-SANCTUARY_REGISTER(Manager);
 
 }  // namespace sanctuary

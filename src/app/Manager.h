@@ -15,7 +15,7 @@
 namespace sanctuary {
 
 class DeepLinkReceiver;
-class Engine;
+class Runtime;
 class Entity;
 class InputField;
 class Log;
@@ -94,9 +94,9 @@ public:
     // Requests the hand-off when a user is signed in; logs "NOT LOGGED IN" otherwise.
     void goApp();
     // Signs out and, outside the landing scene, loads it (build index 0) at once.
-    static void logOut(Engine& engine);
+    static void logOut(Runtime& runtime);
     // Opens the setting "homePageLink" with the system's link handler.
-    static void goHome(Engine& engine);
+    static void goHome(Runtime& runtime);
     // The client's state-changed notification (client thread): follows the user
     // and calls goApp for a signed-in one.
     void AuthStateChanged(const AuthClient& sender, const AuthStateChangedArgs& args);

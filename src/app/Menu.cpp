@@ -1,8 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/Manager.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -11,10 +10,8 @@ void Menu::operations(Operations& o) {
     o.add("Logout", this, &Menu::Logout);
 }
 
-void Menu::GoHome() { Manager::goHome(engine()); }
+void Menu::GoHome() { Manager::goHome(runtime()); }
 
-void Menu::Logout() { Manager::logOut(engine()); }
-
-SANCTUARY_REGISTER(Menu);
+void Menu::Logout() { Manager::logOut(runtime()); }
 
 }  // namespace sanctuary

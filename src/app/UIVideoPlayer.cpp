@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/render/VideoPlayer.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/RawImage.h"
 
 namespace sanctuary {
@@ -23,7 +22,7 @@ void UIVideoPlayer::describe(Fields& f) {
 void UIVideoPlayer::onStart() {
     VideoPlayer* video = player.get();
     if (!video) {
-        engine().log().warning("UIVideoPlayer on \"{0}\": no video player set", entity().name());
+        runtime().log().warning("UIVideoPlayer on \"{0}\": no video player set", entity().name());
         return;
     }
     auto texture = std::make_shared<Texture>();
@@ -35,10 +34,8 @@ void UIVideoPlayer::onStart() {
     if (RawImage* target = image.get())
         target->texture = texture;
     else
-        engine().log().warning("UIVideoPlayer on \"{0}\": no raw image to show the video in", entity().name());
+        runtime().log().warning("UIVideoPlayer on \"{0}\": no raw image to show the video in", entity().name());
     tex = std::move(texture);
 }
-
-SANCTUARY_REGISTER(UIVideoPlayer);
 
 }  // namespace sanctuary

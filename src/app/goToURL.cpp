@@ -1,10 +1,9 @@
 #include "app/goToURL.h"
 
-#include "platform/app/Application.h"
-#include "platform/core/Engine.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -12,8 +11,6 @@ void goToURL::describe(Fields& f) { f.field("url", url); }
 
 void goToURL::operations(Operations& o) { o.add("goToVideo", this, &goToURL::goToVideo); }
 
-void goToURL::goToVideo() { engine().application().openURL(url); }
-
-SANCTUARY_REGISTER(goToURL);
+void goToURL::goToVideo() { runtime().application().openURL(url); }
 
 }  // namespace sanctuary

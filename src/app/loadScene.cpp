@@ -2,14 +2,13 @@
 
 #include <memory>
 
-#include "platform/app/Application.h"
-#include "platform/app/FileSystem.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Application.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/net/WebRequest.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 
@@ -55,7 +54,7 @@ void loadScene::setTitle(const std::string& text) {
 }
 
 void loadScene::onUpdate() {
-    Application& app = engine().application();
+    Application& app = runtime().application();
     if (!app.isAndroid()) {
         if (!loading) StartApp();
         return;
@@ -64,7 +63,7 @@ void loadScene::onUpdate() {
     const std::string& data = app.persistentDataPath();
     setTitle("In Android platform per" + data);
     std::string error;
-    if (!FileSystem::createDirectory(data + "/persistentDataPath", &error)) engine().log().error("{0}", error);
+    if (!FileSystem::createDirectory(data + "/persistentDataPath", &error)) runtime().log().error("{0}", error);
     startRoutine(CheckSetUp());
     obbisok = true;
 }
@@ -79,7 +78,7 @@ Routine loadScene::CheckSetUp() {
     const std::vector<std::string> entries = paths;
     for (const std::string& entry : entries) {
         RoutineHandle copy = startRoutine(PullStreamingAssetFromObb(entry));
-        co_await until([this, copy] { return !engine().routines().running(copy); });
+        co_await until([this, copy] { return !runtime().routines().running(copy); });
     }
     co_await seconds(20);
     setTitle("CheckSetUp() startApp()");
@@ -88,11 +87,11 @@ Routine loadScene::CheckSetUp() {
 
 Routine loadScene::PullStreamingAssetFromObb(std::string sapath) {
     setTitle("In here");
-    Application& app = engine().application();
+    Application& app = runtime().application();
     const std::string data = app.persistentDataPath();
     const std::string streaming = app.streamingAssetsPath();
     if (!staysInside(sapath)) {
-        engine().log().error("Streaming asset \"{0}\" skipped: the path must be relative and stay inside the folder",
+        runtime().log().error("Streaming asset \"{0}\" skipped: the path must be relative and stay inside the folder",
                              sapath);
         co_await nextFrame();
         co_return;
@@ -111,7 +110,7 @@ Routine loadScene::PullStreamingAssetFromObb(std::string sapath) {
     if (!request->error().empty()) {
         setTitle("Error unpacking:" + request->error() + " path: " + source);
         // The error text is replaced at once; the log keeps it.
-        engine().log().warning("Error unpacking:{0} path: {1}", request->error(), source);
+        runtime().log().warning("Error unpacking:{0} path: {1}", request->error(), source);
         setTitle(streaming);
         co_return;
     }
@@ -122,13 +121,11 @@ Routine loadScene::PullStreamingAssetFromObb(std::string sapath) {
     const auto& bytes = request->bytes();
     bool written = (folder.empty() || FileSystem::createDirectory(folder, &error)) &&
                    FileSystem::writeTextAtomic(destination, std::string(bytes.begin(), bytes.end()), &error);
-    if (!written) engine().log().error("Could not copy streaming asset \"{0}\": {1}", sapath, error);
+    if (!written) runtime().log().error("Could not copy streaming asset \"{0}\": {1}", sapath, error);
     request.reset();
     co_await nextFrame();
 }
 
-void loadScene::loadGameMode(int scene) { engine().scenes().loadScene(scene, LoadSceneMode::Single); }
-
-SANCTUARY_REGISTER(loadScene);
+void loadScene::loadGameMode(int scene) { runtime().service<SceneManager>().loadScene(scene, LoadSceneMode::Single); }
 
 }  // namespace sanctuary

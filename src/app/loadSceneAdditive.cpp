@@ -1,11 +1,10 @@
 #include "app/loadSceneAdditive.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "ui/fadeManager.h"
 
@@ -26,19 +25,19 @@ Routine loadSceneAdditive::waitForVideoToLoad() {
 }
 
 Routine loadSceneAdditive::LoadSceneAsync() {
-    SceneManager& scenes = engine().scenes();
+    SceneManager& scenes = runtime().service<SceneManager>();
     auto load = scenes.loadSceneAsync(lightingSceneName, LoadSceneMode::Additive);
     while (!load->isDone()) co_await nextFrame();
 
     // Without the lighting scene the world is only darker: the sequence goes on,
     // so that the loading screen still leaves and the app stays usable.
     if (!scenes.setActiveScene(scenes.getSceneByName(lightingSceneName)))
-        engine().log().error("loadSceneAdditive: the scene \"{0}\" did not load; the start-up goes on without it",
+        runtime().log().error("loadSceneAdditive: the scene \"{0}\" did not load; the start-up goes on without it",
                              lightingSceneName);
     if (Rigidbody* body = playerRigidbody.get())
         body->setUseGravity(true);
     else
-        engine().log().warning("loadSceneAdditive on \"{0}\": no player rigid body to switch gravity on for",
+        runtime().log().warning("loadSceneAdditive on \"{0}\": no player rigid body to switch gravity on for",
                                entity().name());
     startRoutine(waitForMeshToLoad());
 }
@@ -48,22 +47,20 @@ Routine loadSceneAdditive::waitForMeshToLoad() {
     if (fadeManager* fade = fadeManager::Instance.get())
         fade->FadeOut(1);
     else
-        engine().log().error("loadSceneAdditive: no fadeManager in the scene; the loading screen leaves uncovered");
+        runtime().log().error("loadSceneAdditive: no fadeManager in the scene; the loading screen leaves uncovered");
     startRoutine(waitToRemoveLoading());
 }
 
 Routine loadSceneAdditive::waitToRemoveLoading() {
     co_await seconds(0.5);
-    if (Entity* screen = loadingScreen.get()) engine().destroy(*screen);
+    if (Entity* screen = loadingScreen.get()) runtime().destroy(*screen);
     startRoutine(waitForFade());
 }
 
 Routine loadSceneAdditive::waitForFade() {
     co_await seconds(2);
     if (fadeManager* fade = fadeManager::Instance.get()) fade->thisImage = inGameFadeImage;
-    if (Entity* canvas = frontCanvas.get()) engine().destroy(*canvas);
+    if (Entity* canvas = frontCanvas.get()) runtime().destroy(*canvas);
 }
-
-SANCTUARY_REGISTER(loadSceneAdditive);
 
 }  // namespace sanctuary

@@ -1,9 +1,8 @@
 #include "app/mainMenuIntroController.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/PanelTween.h"
 
 namespace sanctuary {
@@ -17,9 +16,7 @@ Routine mainMenuIntroController::waitToStartIntro() {
     if (PanelTween* tween = dimPanelTween.get())
         tween->toggleOpenClose();
     else
-        engine().log().warning("mainMenuIntroController on \"{0}\": no dim panel tween", entity().name());
+        runtime().log().warning("mainMenuIntroController on \"{0}\": no dim panel tween", entity().name());
 }
-
-SANCTUARY_REGISTER(mainMenuIntroController);
 
 }  // namespace sanctuary

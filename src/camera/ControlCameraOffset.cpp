@@ -1,12 +1,11 @@
 #include "camera/ControlCameraOffset.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -19,14 +18,12 @@ void ControlCameraOffset::operations(Operations& o) {
 void ControlCameraOffset::changePosition() {
     Camera* cam = myCam.get();
     if (!cam) {
-        engine().log().warning("ControlCameraOffset on \"{0}\": no camera set", entity().name());
+        runtime().log().warning("ControlCameraOffset on \"{0}\": no camera set", entity().name());
         return;
     }
     RaycastHit hit;
-    if (engine().physics().raycast(cam->viewportPointToRay({0.5f, 0.5f}), hit, 3000))
+    if (runtime().service<PhysicsWorld>().raycast(cam->viewportPointToRay({0.5f, 0.5f}), hit, 3000))
         transform().setPosition(hit.point);
 }
-
-SANCTUARY_REGISTER(ControlCameraOffset);
 
 }  // namespace sanctuary

@@ -1,12 +1,11 @@
 #include "camera/climbLadder.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -30,7 +29,7 @@ void climbLadder::onStart() {
     if (Entity* end = endLocation.get())
         endSpot = end->transform().position();
     else
-        engine().log().error("climbLadder on \"{0}\": no end location set", entity().name());
+        runtime().log().error("climbLadder on \"{0}\": no end location set", entity().name());
 }
 
 void climbLadder::onTriggerEnter(Collider& other) {
@@ -38,18 +37,18 @@ void climbLadder::onTriggerEnter(Collider& other) {
     if (!climber.compareTag("FPS")) return;
     Rigidbody* body = climber.getComponent<Rigidbody>();
     if (!body) {
-        engine().log().error("climbLadder on \"{0}\": \"{1}\" has no rigid body to carry", entity().name(),
+        runtime().log().error("climbLadder on \"{0}\": \"{1}\" has no rigid body to carry", entity().name(),
                              climber.name());
         return;
     }
     body->setUseGravity(false);
     body->setKinematic(true);
-    engine().log().info("changed to kinematic");
+    runtime().log().info("changed to kinematic");
     playerTransform = climber;
     startSpot = climber.transform().position();
     journeyLength = Vector3::distance(startSpot, endSpot);
     if (!isClimbing) {
-        startTime = static_cast<float>(engine().time().time());
+        startTime = static_cast<float>(runtime().time().time());
         distCovered = 0;
         isClimbing = true;
     }
@@ -63,13 +62,13 @@ void climbLadder::onFixedUpdate() {
         isClimbing = false;
         return;
     }
-    engine().log().info("climbing");
-    distCovered = (static_cast<float>(engine().time().time()) - startTime) * climbingSpeed;
+    runtime().log().info("climbing");
+    distCovered = (static_cast<float>(runtime().time().time()) - startTime) * climbingSpeed;
     // A ladder whose volume holds its own end has no length: the climber is there.
     const float fraction = journeyLength > 0 ? distCovered / journeyLength : 1.0f;
-    engine().log().info("moving player to{0}", vectorText(endSpot));
+    runtime().log().info("moving player to{0}", vectorText(endSpot));
     climber->transform().setPosition(Vector3::lerp(startSpot, endSpot, Mathf::clamp01(fraction)));
-    engine().log().info("frac is {0}", fraction);
+    runtime().log().info("frac is {0}", fraction);
     if (fraction > 0.95f) {
         isClimbing = false;
         if (Rigidbody* body = climber->getComponent<Rigidbody>()) {
@@ -78,7 +77,5 @@ void climbLadder::onFixedUpdate() {
         }
     }
 }
-
-SANCTUARY_REGISTER(climbLadder);
 
 }  // namespace sanctuary

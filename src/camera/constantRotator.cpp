@@ -1,9 +1,8 @@
 #include "camera/constantRotator.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -14,10 +13,8 @@ void constantRotator::describe(Fields& f) {
 }
 
 void constantRotator::onUpdate() {
-    const float dt = engine().time().deltaTime();
+    const float dt = runtime().time().deltaTime();
     transform().rotate({speedx * dt, speedy * dt, speedz * dt}, Space::Self);
 }
-
-SANCTUARY_REGISTER(constantRotator);
 
 }  // namespace sanctuary

@@ -1,7 +1,6 @@
 #include "camera/joystickBoundaries.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace sanctuary {
 
@@ -20,7 +19,5 @@ void joystickBoundaries::onUpdate() {
         return;
     t.setPosition(p);
 }
-
-SANCTUARY_REGISTER(joystickBoundaries);
 
 }  // namespace sanctuary

@@ -1,7 +1,6 @@
 #include "camera/lockPosition.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace sanctuary {
 
@@ -10,7 +9,5 @@ void lockPosition::onUpdate() {
     Vector3 p = t.localPosition();
     if (p.y < 0.1f) t.setLocalPosition({p.x, 0, p.z});
 }
-
-SANCTUARY_REGISTER(lockPosition);
 
 }  // namespace sanctuary

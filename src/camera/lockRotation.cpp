@@ -1,9 +1,8 @@
 #include "camera/lockRotation.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -17,14 +16,12 @@ void lockRotation::onUpdate() {
     const float e = t.eulerAngles().x;
     const Vector3 local = t.localEulerAngles();
     if (e < topAngle && e > topAngle - 80) {
-        engine().log().info("top angle{0}", e);
+        runtime().log().info("top angle{0}", e);
         t.setLocalRotation(Quaternion::euler(topAngle, local.y, local.z));
     } else if (e > botAngle && e < botAngle + 80) {
-        engine().log().info("bot angle is {0}", e);
+        runtime().log().info("bot angle is {0}", e);
         t.setLocalRotation(Quaternion::euler(botAngle, local.y, local.z));
     }
 }
-
-SANCTUARY_REGISTER(lockRotation);
 
 }  // namespace sanctuary

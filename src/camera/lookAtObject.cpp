@@ -1,16 +1,15 @@
 #include "camera/lookAtObject.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
 void lookAtObject::describe(Fields& f) { f.field("objectToLookAt", objectToLookAt); }
 
 void lookAtObject::onStart() {
-    if (!objectToLookAt) objectToLookAt = engine().find("MainCamera");
+    if (!objectToLookAt) objectToLookAt = runtime().find("MainCamera");
 }
 
 void lookAtObject::onUpdate() {
@@ -20,7 +19,5 @@ void lookAtObject::onUpdate() {
     t.lookAt(target->transform().position(), Vector3::up());
     t.setEulerAngles({0, t.eulerAngles().y, 0});
 }
-
-SANCTUARY_REGISTER(lookAtObject);
 
 }  // namespace sanctuary

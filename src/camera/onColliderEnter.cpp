@@ -3,8 +3,7 @@
 #include "camera/lookAtObject.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -25,7 +24,5 @@ void onColliderEnter::show(bool planeActive) {
     if (lookAtObject* billboard = lookAtScript.get()) billboard->setEnabled(true);
     if (Entity* plane = UIPlane.get()) plane->setActive(planeActive);
 }
-
-SANCTUARY_REGISTER(onColliderEnter);
 
 }  // namespace sanctuary

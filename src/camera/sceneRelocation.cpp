@@ -1,10 +1,9 @@
 #include "camera/sceneRelocation.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -21,7 +20,7 @@ void sceneRelocation::moveScene() {
     Entity* centre = centerOfScene.get();
     Entity* marker = tabCenter.get();
     if (!centre || !marker || entity().childCount() == 0) {
-        engine().log().error("sceneRelocation on \"{0}\": the centre, the marker or the first child is missing",
+        runtime().log().error("sceneRelocation on \"{0}\": the centre, the marker or the first child is missing",
                              entity().name());
         return;
     }
@@ -32,7 +31,5 @@ void sceneRelocation::moveScene() {
     transform().setPosition(myGroundPosition);
     entity().child(0).transform().setPosition(tabernaclePosition);
 }
-
-SANCTUARY_REGISTER(sceneRelocation);
 
 }  // namespace sanctuary

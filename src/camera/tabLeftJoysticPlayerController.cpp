@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/OnScreenJoystick.h"
 
 namespace sanctuary {
@@ -23,9 +22,9 @@ void tabLeftJoysticPlayerController::onStart() {
     if (Rigidbody* own = entity().getComponent<Rigidbody>())
         rigidBody = own;
     else
-        engine().log().error("A RigidBody component is required on this game object.");
-    if (!leftJoystick) engine().log().error("The left joystick is not attached.");
-    if (!rotationTarget) engine().log().error("The target rotation game object is not attached.");
+        runtime().log().error("A RigidBody component is required on this game object.");
+    if (!leftJoystick) runtime().log().error("The left joystick is not attached.");
+    if (!rotationTarget) runtime().log().error("The target rotation game object is not attached.");
 }
 
 void tabLeftJoysticPlayerController::onFixedUpdate() {
@@ -41,9 +40,7 @@ void tabLeftJoysticPlayerController::onFixedUpdate() {
     const Vector3 world = transform().transformDirection(leftJoystickInput) * moveSpeed;
     // Taken in the body's own axes: when this component sits on the body's entity
     // its rotation is applied a second time.
-    body->transform().translate(world * engine().time().deltaTime(), Space::Self);
+    body->transform().translate(world * runtime().time().deltaTime(), Space::Self);
 }
-
-SANCTUARY_REGISTER(tabLeftJoysticPlayerController);
 
 }  // namespace sanctuary

@@ -1,4 +1,5 @@
 // The sanctuary explorer app.
-#include "platform/app/AppMain.h"
+#include "main/registerComponentTypes.h"
+#include "platform/runner/AppMain.h"
 
-int main(int argc, char** argv) { return sanctuary::runApp(argc, argv); }
+int main(int argc, char** argv) { return sanctuary::runApp(argc, argv, sanctuary::registerComponentTypes); }

@@ -1,6 +1,6 @@
 #include "progress/NewPlayerData.h"
 
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 

@@ -1,7 +1,6 @@
 #include "progress/PlayerData.h"
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -51,7 +50,5 @@ void PlayerData::describe(Fields& f) {
     f.field("zone3List", zone3List);
     f.field("zone4List", zone4List);
 }
-
-SANCTUARY_REGISTER(PlayerData);
 
 }  // namespace sanctuary

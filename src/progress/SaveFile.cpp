@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/app/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/scene/JsonObjectFile.h"
 #include "progress/NewPlayerData.h"
 #include "progress/PlayerData.h"

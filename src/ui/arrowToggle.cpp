@@ -1,9 +1,8 @@
 #include "ui/arrowToggle.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -32,7 +31,5 @@ void arrowToggle::Toggle() {
         closed = true;
     }
 }
-
-SANCTUARY_REGISTER(arrowToggle);
 
 }  // namespace sanctuary

@@ -1,8 +1,7 @@
 #include "ui/disableButtonsForAbit.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Button.h"
 
 namespace sanctuary {
@@ -32,7 +31,5 @@ Routine disableButtonsForAbit::waitToEnable() {
     co_await seconds(1);
     enableAllButtons();
 }
-
-SANCTUARY_REGISTER(disableButtonsForAbit);
 
 }  // namespace sanctuary

@@ -1,8 +1,7 @@
 #include "ui/extraAnimation.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -16,7 +15,5 @@ void extraAnimation::setAll(bool active) {
     for (auto& e : objectsToHide)
         if (Entity* target = e.get()) target->setActive(active);
 }
-
-SANCTUARY_REGISTER(extraAnimation);
 
 }  // namespace sanctuary

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Image.h"
 
 namespace sanctuary {
@@ -77,7 +76,7 @@ void fadeManager::onUpdate() {
     // A phase of no length ends on this frame whatever the frame time (even 0):
     // step just past its end instead of dividing by zero.
     if (duration > 0) {
-        float step = engine().time().deltaTime() / duration;
+        float step = runtime().time().deltaTime() / duration;
         transition += isFadingIn ? step : -step;
     } else {
         transition = isFadingIn ? std::nextafter(std::max(transition, 1.0f), 2.0f)
@@ -88,7 +87,7 @@ void fadeManager::onUpdate() {
         if (Image* image = cover->getComponent<Image>()) image->color = blend(originalColor, fadeInColor, transition);
     } else if (!warnedNoCover_) {
         warnedNoCover_ = true;
-        engine().log().warning("fadeManager on \"{0}\": the cover image is missing", entity().name());
+        runtime().log().warning("fadeManager on \"{0}\": the cover image is missing", entity().name());
     }
 
     if (transition > 1 || transition < 0) {
@@ -96,7 +95,5 @@ void fadeManager::onUpdate() {
         isInTransition = false;
     }
 }
-
-SANCTUARY_REGISTER(fadeManager);
 
 }  // namespace sanctuary

@@ -1,9 +1,8 @@
 #include "ui/onTirggerOpenCloth.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace sanctuary {
 
@@ -14,12 +13,10 @@ void onTirggerOpenCloth::onTriggerExit(Collider&) { setStart(false); }
 void onTirggerOpenCloth::setStart(bool value) {
     Animator* animator = entity().getComponent<Animator>();
     if (!animator) {
-        engine().log().error("onTirggerOpenCloth on \"{0}\": the object has no animation controller", entity().name());
+        runtime().log().error("onTirggerOpenCloth on \"{0}\": the object has no animation controller", entity().name());
         return;
     }
     animator->setBool("start", value);
 }
-
-SANCTUARY_REGISTER(onTirggerOpenCloth);
 
 }  // namespace sanctuary

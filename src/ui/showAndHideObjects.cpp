@@ -1,8 +1,7 @@
 #include "ui/showAndHideObjects.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -21,7 +20,5 @@ void showAndHideObjects::apply(bool inside) {
     for (auto& e : enterToShow)
         if (Entity* target = e.get()) target->setActive(inside);
 }
-
-SANCTUARY_REGISTER(showAndHideObjects);
 
 }  // namespace sanctuary

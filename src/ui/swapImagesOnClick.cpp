@@ -1,10 +1,9 @@
 #include "ui/swapImagesOnClick.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -20,7 +19,7 @@ void swapImagesOnClick::operations(Operations& o) { o.add("TaskOnClick", this, &
 void swapImagesOnClick::onStart() {
     Button* own = entity().getComponent<Button>();
     if (!own) {
-        engine().log().error("swapImagesOnClick on \"{0}\": the object has no button", entity().name());
+        runtime().log().error("swapImagesOnClick on \"{0}\": the object has no button", entity().name());
         return;
     }
     button_ = own;
@@ -34,20 +33,18 @@ void swapImagesOnClick::onDestroy() {
 void swapImagesOnClick::TaskOnClick() {
     Entity* background = Background.get();
     if (!background || background->childCount() == 0) {
-        engine().log().error("swapImagesOnClick on \"{0}\": the background or its first child is missing",
+        runtime().log().error("swapImagesOnClick on \"{0}\": the background or its first child is missing",
                              entity().name());
         return;
     }
     auto* picture = background->child(0).getComponent<sanctuary::Image>();
     if (!picture) {
-        engine().log().error("swapImagesOnClick on \"{0}\": \"{1}\" has no image", entity().name(),
+        runtime().log().error("swapImagesOnClick on \"{0}\": \"{1}\" has no image", entity().name(),
                              background->child(0).name());
         return;
     }
     picture->sprite = Image;
     background->setActive(true);
 }
-
-SANCTUARY_REGISTER(swapImagesOnClick);
 
 }  // namespace sanctuary

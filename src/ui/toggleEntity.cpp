@@ -1,9 +1,8 @@
 #include "ui/toggleEntity.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -15,7 +14,5 @@ void toggleEntity::toggle() {
     mySwitch = !mySwitch;
     entity().setActive(mySwitch);
 }
-
-SANCTUARY_REGISTER(toggleEntity);
 
 }  // namespace sanctuary

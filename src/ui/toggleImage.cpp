@@ -1,11 +1,10 @@
 #include "ui/toggleImage.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Mathf.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Image.h"
 
 namespace sanctuary {
@@ -49,14 +48,14 @@ void toggleImage::startFade(float from, float to) {
     lerpOn = true;
     lerpFrom = from;
     lerpTo = to;
-    lerpStart = static_cast<float>(engine().time().time());
+    lerpStart = static_cast<float>(runtime().time().time());
     if (!pressedButtonIcon)
-        engine().log().warning("toggleImage on \"{0}\": no pressed button icon set; only the own image changes",
+        runtime().log().warning("toggleImage on \"{0}\": no pressed button icon set; only the own image changes",
                                entity().name());
 }
 
 void toggleImage::onUpdate() {
-    if (lerpOn) opacityTransition(static_cast<float>(engine().time().time()) - lerpStart);
+    if (lerpOn) opacityTransition(static_cast<float>(runtime().time().time()) - lerpStart);
 }
 
 void toggleImage::opacityTransition(float progress) {
@@ -73,12 +72,10 @@ void toggleImage::opacityTransition(float progress) {
 void toggleImage::setOwnImage(bool enabled) {
     Image* own = entity().getComponent<Image>();
     if (!own) {
-        engine().log().error("toggleImage on \"{0}\": the object has no image of its own", entity().name());
+        runtime().log().error("toggleImage on \"{0}\": the object has no image of its own", entity().name());
         return;
     }
     own->setEnabled(enabled);
 }
-
-SANCTUARY_REGISTER(toggleImage);
 
 }  // namespace sanctuary

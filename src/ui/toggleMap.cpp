@@ -1,10 +1,9 @@
 #include "ui/toggleMap.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "ui/fadeManager.h"
 
 namespace sanctuary {
@@ -19,7 +18,7 @@ void toggleMap::operations(Operations& o) { o.add("toggle", this, &toggleMap::to
 void toggleMap::toggle() {
     fadeManager* fade = currentFadeManger.get();
     if (!fade) {
-        engine().log().warning("toggleMap on \"{0}\": no fade manager set; the map is not switched", entity().name());
+        runtime().log().warning("toggleMap on \"{0}\": no fade manager set; the map is not switched", entity().name());
         return;
     }
     // The duration is read now: it belongs to the phase running at the press.
@@ -30,12 +29,10 @@ Routine toggleMap::flipAfter(double delay) {
     co_await seconds(delay);
     Entity* target = map.get();
     if (!target) {
-        engine().log().warning("toggleMap on \"{0}\": the map object is missing", entity().name());
+        runtime().log().warning("toggleMap on \"{0}\": the map object is missing", entity().name());
         co_return;
     }
     target->setActive(!target->activeSelf());
 }
-
-SANCTUARY_REGISTER(toggleMap);
 
 }  // namespace sanctuary

@@ -1,9 +1,8 @@
 #include "ui/toggleTab.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -18,7 +17,5 @@ void toggleTab::operations(Operations& o) {
     o.add("openTab", this, &toggleTab::openTab);
     o.add("closeTab", this, &toggleTab::closeTab);
 }
-
-SANCTUARY_REGISTER(toggleTab);
 
 }  // namespace sanctuary

@@ -1,10 +1,9 @@
 #include "ui/turnOnVFX.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -16,12 +15,10 @@ Routine turnOnVFX::waitToStart(float timeToDelayVFX) {
     co_await seconds(timeToDelayVFX);
     ParticleSystem* particles = entity().getComponent<ParticleSystem>();
     if (!particles) {
-        engine().log().warning("turnOnVFX on \"{0}\": there is no particle system to start", entity().name());
+        runtime().log().warning("turnOnVFX on \"{0}\": there is no particle system to start", entity().name());
         co_return;
     }
     particles->play();
 }
-
-SANCTUARY_REGISTER(turnOnVFX);
 
 }  // namespace sanctuary

@@ -1,10 +1,9 @@
 #include "ui/waitToActivateButton.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -25,7 +24,7 @@ void waitToActivateButton::activate() {
     if (Entity* target = buttonToDisable.get())
         setButtonShown(*target, false);
     else
-        engine().log().warning("waitToActivateButton on \"{0}\": no button to disable", entity().name());
+        runtime().log().warning("waitToActivateButton on \"{0}\": no button to disable", entity().name());
     startRoutine(waitToActivate());
 }
 
@@ -33,7 +32,5 @@ Routine waitToActivateButton::waitToActivate() {
     co_await seconds(2);
     setButtonShown(entity(), true);
 }
-
-SANCTUARY_REGISTER(waitToActivateButton);
 
 }  // namespace sanctuary

@@ -1,9 +1,8 @@
 #include "ui/waitToShowObject.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -15,12 +14,10 @@ Routine waitToShowObject::waitToShow() {
     co_await seconds(timeToWait);
     Entity& self = entity();
     if (self.childCount() == 0 || !self.child(0).alive()) {
-        engine().log().warning("waitToShowObject on \"{0}\": there is no child to show", self.name());
+        runtime().log().warning("waitToShowObject on \"{0}\": there is no child to show", self.name());
         co_return;
     }
     self.child(0).setActive(true);
 }
-
-SANCTUARY_REGISTER(waitToShowObject);
 
 }  // namespace sanctuary

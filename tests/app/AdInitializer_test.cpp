@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "app/AdInitializer.h"
-#include "platform/app/Settings.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Manager.h"
-#include "platform/app/Settings.h"
+#include "platform/core/Settings.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AuthClient.h"

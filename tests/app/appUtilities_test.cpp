@@ -9,7 +9,7 @@
 #include "app/UIVideoPlayer.h"
 #include "app/goToURL.h"
 #include "app/tempDebug.h"
-#include "platform/app/Application.h"
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/render/VideoPlayer.h"
 #include "platform/scene/CallList.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Application.h"
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/VideoPlayer.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -7,7 +7,7 @@
 #include "app/LandingUI.h"
 #include "app/Manager.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/DeepLinkReceiver.h"
 #include "platform/services/ServiceError.h"

@@ -4,7 +4,7 @@
 #include "platform/core/Entity.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelTween.h"

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "app/loadScene.h"
-#include "platform/app/Application.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "support/World.h"
@@ -36,6 +36,7 @@ struct Unpacking {
         fs::create_directories(streaming);
         fs::create_directories(data);
         world.engine().assets().setRoot(shipped.string());
+        world.engine().application().setStreamingAssetsPath(streaming.string());
         world.engine().application().setPersistentDataPath(data.string());
         world.engine().application().setPlatform(platform);
         Entity& e = world.entity("Loader");

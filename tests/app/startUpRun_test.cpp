@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppMain.h"
-#include "platform/app/FileSystem.h"
+#include "main/registerComponentTypes.h"
+#include "platform/runner/AppMain.h"
+#include "platform/core/FileSystem.h"
 #include "support/RunningAuthService.h"
 #include "support/World.h"
 
@@ -69,7 +70,7 @@ TEST(StartUpRun, LandingHandsOverAndTheMainSceneStartsUpOnTime) {
                                      "--set", "authServiceUrl=http://127.0.0.1:9"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes), 0);
 
     std::vector<Dump> d;
     for (size_t i = 0; i < times.size(); ++i) {
@@ -118,7 +119,7 @@ TEST(StartUpRun, SignsInFromAScriptAgainstALoopbackService) {
                                      (dir / "log.txt").string(), "--set", "authServiceUrl=" + service.url()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes), 0);
     std::string log = FileSystem::readText((dir / "log.txt").string()).value_or("");
     std::string id = service.account("ann@example.org")->subject;
     EXPECT_NE(log.find("User signed in successfully: Ann (" + id + ")"), std::string::npos) << log;

@@ -7,7 +7,7 @@
 #include "camera/lockRotation.h"
 #include "camera/lookAtObject.h"
 #include "camera/onColliderEnter.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "support/PhysicsHelpers.h"

@@ -6,7 +6,7 @@
 #include "camera/joystickBoundaries.h"
 #include "camera/sceneRelocation.h"
 #include "camera/tabLeftJoysticPlayerController.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "support/ExpectNear.h"
 #include "support/PhysicsHelpers.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "progress/NewPlayerData.h"
 #include "progress/PlayerData.h"
 #include "progress/SaveFile.h"

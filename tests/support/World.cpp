@@ -3,7 +3,8 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "platform/app/Application.h"
+#include "main/registerComponentTypes.h"
+#include "platform/core/Application.h"
 #include "platform/scene/SceneManager.h"
 
 namespace sanctuary::test {
@@ -22,6 +23,7 @@ std::filesystem::path freshDataDir() {
 World::World(float frameTime, EngineOptions options) : frameTime_(frameTime), dataDir_(freshDataDir()) {
     if (options.dataDirectory.empty()) options.dataDirectory = dataDir_.string();
     if (options.assetsDirectory == "assets") options.assetsDirectory = assetsDir();
+    if (!options.registerTypes) options.registerTypes = registerComponentTypes;
     engine_ = std::make_unique<Engine>(options);
     log_ = std::make_shared<LogCapture>();
     engine_->log().addSink(log_);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "support/PhysicsHelpers.h"
 #include "ui/extraAnimation.h"
 #include "ui/onTirggerOpenCloth.h"

@@ -1,6 +1,5 @@
 #include "platform/animation/Animator.h"
 
-#include "platform/scene/ComponentRegistry.h"
 
 namespace sanctuary {
 
@@ -12,7 +11,5 @@ int32_t Animator::stringToHash(std::string_view name) {
     }
     return static_cast<int32_t>(hash);
 }
-
-SANCTUARY_REGISTER(Animator);
 
 }  // namespace sanctuary

@@ -1,6 +1,6 @@
 #include "platform/core/Behaviour.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
 
@@ -11,25 +11,25 @@ Behaviour::~Behaviour() = default;
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    engine().behaviourEnabledChanged(*this);
+    runtime().behaviourEnabledChanged(*this);
 }
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
     // A routine cannot run on a behaviour whose entity is inactive or gone.
     if (!alive() || !entity().activeInHierarchy()) {
-        engine().log().warning("Routine not started: {0} on \"{1}\" is inactive", typeName(), entity().name());
+        runtime().log().warning("Routine not started: {0} on \"{1}\" is inactive", typeName(), entity().name());
         return {};
     }
-    RoutineHandle handle = engine().routines().start(std::move(routine), this);
+    RoutineHandle handle = runtime().routines().start(std::move(routine), this);
     return handle;
 }
 
-void Behaviour::stopRoutine(RoutineHandle handle) { engine().routines().stop(handle); }
+void Behaviour::stopRoutine(RoutineHandle handle) { runtime().routines().stop(handle); }
 
 void Behaviour::stopAllRoutines() {
     std::vector<RoutineHandle> handles;
     handles.swap(routines_);
-    for (RoutineHandle h : handles) engine().routines().stop(h);
+    for (RoutineHandle h : handles) runtime().routines().stop(h);
 }
 
 }  // namespace sanctuary

@@ -47,7 +47,7 @@ public:
     virtual void onTriggerExit(Collider& other) {}
 
 private:
-    friend class Engine;
+    friend class Runtime;
     friend class RoutineScheduler;
     friend class SceneBuilder;
     bool enabled_ = true;

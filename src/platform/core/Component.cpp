@@ -8,6 +8,6 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return entity_->transform(); }
 
-Engine& Component::engine() const { return entity_->engine(); }
+Runtime& Component::runtime() const { return entity_->runtime(); }
 
 }  // namespace sanctuary

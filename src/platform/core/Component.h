@@ -8,7 +8,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 class Entity;
 class Transform;
 class Fields;
@@ -33,7 +33,8 @@ public:
 
     Entity& entity() const { return *entity_; }
     Transform& transform() const;
-    Engine& engine() const;
+    // The runtime the component lives in: time, log, routines, find, destroy, services.
+    Runtime& runtime() const;
 
     // The registered type name used in scene files ("fadeManager", "Image").
     virtual std::string_view typeName() const = 0;
@@ -47,7 +48,7 @@ public:
 
 private:
     friend class Entity;
-    friend class Engine;
+    friend class Runtime;
     Entity* entity_ = nullptr;
     HookMask hooks_ = hookNone;
     Behaviour* behaviour_ = nullptr;  // this, when it is a Behaviour

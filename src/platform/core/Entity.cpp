@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 
 namespace sanctuary {
 
-Entity::Entity(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+Entity::Entity(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std::move(name)), transform_(*this) {}
 
 Entity::~Entity() {
     // Children first, then components, so that no component outlives its entity's subtree.
@@ -29,7 +29,7 @@ void Entity::setLayer(int layer) {
 void Entity::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->refreshActive(*this);
+    runtime_->refreshActive(*this);
 }
 
 int Entity::siblingIndex() const {
@@ -84,7 +84,7 @@ void Entity::setParent(Entity* parent, bool keepWorldPose) {
     } else {
         transform_.parentChanged();
     }
-    engine_->refreshActive(*this);
+    runtime_->refreshActive(*this);
 }
 
 Entity* Entity::find(std::string_view path) const {
@@ -117,7 +117,7 @@ Component& Entity::attach(std::unique_ptr<Component> component, HookMask hooks) 
     ref.hooks_ = hooks;
     ref.behaviour_ = dynamic_cast<Behaviour*>(&ref);
     components_.push_back(std::move(component));
-    engine_->componentAttached(ref);
+    runtime_->componentAttached(ref);
     return ref;
 }
 

@@ -14,17 +14,17 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 class Scene;
 
 // A scene object: name, tag, layer (0-31), own active flag, ordered children,
-// one Transform and the components it owns. Created through Engine or a scene load.
+// one Transform and the components it owns. Created through the Runtime or a scene load.
 class Entity : public Object {
 public:
-    Entity(Engine& engine, std::string name);
+    Entity(Runtime& runtime, std::string name);
     ~Entity() override;
 
-    Engine& engine() const { return *engine_; }
+    Runtime& runtime() const { return *runtime_; }
     // The scene of the root of this entity's hierarchy.
     Scene* scene() const;
 
@@ -117,7 +117,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
-    friend class Engine;
+    friend class Runtime;
     friend class Scene;
     friend class SceneBuilder;
     friend class SceneManager;
@@ -133,7 +133,7 @@ private:
     }
     void markDying();
 
-    Engine* engine_;
+    Runtime* runtime_;
     Scene* scene_ = nullptr;  // set on roots only
     Entity* parent_ = nullptr;
     std::string name_;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 
 namespace sanctuary {
 
@@ -17,9 +17,15 @@ void Routine::promise_type::Awaiter::await_suspend(Handle) const noexcept {
     promise->scheduler->suspendCurrent(kind, value);
 }
 
-RoutineScheduler::~RoutineScheduler() {
+RoutineScheduler::~RoutineScheduler() { clear(); }
+
+void RoutineScheduler::clear() {
     for (Entry& e : entries_)
         if (e.handle) e.handle.destroy();
+    entries_.clear();
+    readyAt_.clear();
+    readyFrame_.clear();
+    runningStack_.clear();
 }
 
 RoutineHandle RoutineScheduler::start(Routine routine, Behaviour* owner) {
@@ -39,8 +45,8 @@ void RoutineScheduler::suspendCurrent(Routine::WaitKind kind, double value) {
     assert(!runningStack_.empty());
     Entry& e = entries_[runningStack_.back()];
     e.kind = kind;
-    e.suspendFrame = engine_.time().frameCount();
-    e.wakeTime = kind == Routine::WaitKind::Seconds ? engine_.time().time() + value : 0;
+    e.suspendFrame = runtime_.time().frameCount();
+    e.wakeTime = kind == Routine::WaitKind::Seconds ? runtime_.time().time() + value : 0;
     size_t index = runningStack_.back();
     readyFrame_[index] = e.suspendFrame + 1;
     // Conditions and operations are tested every frame; only seconds have a time.
@@ -59,7 +65,7 @@ void RoutineScheduler::resume(size_t index) {
     if (handle.promise().error) {
         std::exception_ptr error = handle.promise().error;
         handle.promise().error = nullptr;
-        engine_.reportException("routine", error);
+        runtime_.reportException("routine", error);
         finish(e);
     } else if (handle.done() || e.finished) {
         finish(e);
@@ -107,8 +113,8 @@ bool RoutineScheduler::running(RoutineHandle handle) const {
 }
 
 void RoutineScheduler::resumeDue() {
-    const uint64_t frame = engine_.time().frameCount();
-    const double now = engine_.time().time();
+    const uint64_t frame = runtime_.time().frameCount();
+    const double now = runtime_.time().time();
     // Routines started during this pass are not resumed by it.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -126,7 +132,7 @@ void RoutineScheduler::resumeDue() {
                 try {
                     due = !predicate || predicate();
                 } catch (...) {
-                    engine_.reportException("routine condition", std::current_exception());
+                    runtime_.reportException("routine condition", std::current_exception());
                     finish(entries_[i]);
                     continue;
                 }

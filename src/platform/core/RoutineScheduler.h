@@ -8,13 +8,13 @@
 namespace sanctuary {
 
 class Behaviour;
-class Engine;
+class Runtime;
 
 // Runs the engine's routines: starts them, resumes those whose wait is over once
 // per frame (in start order), and ends them with their owner. Main thread only.
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
+    explicit RoutineScheduler(Runtime& runtime) : runtime_(runtime) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -27,6 +27,8 @@ public:
     // Resumes every routine whose wait is over; called once per frame.
     void resumeDue();
     size_t count() const { return entries_.size(); }
+    // Destroys every routine without resuming it (engine shutdown).
+    void clear();
 
     // Called by the awaiters while the routine `promise` is suspending.
     void suspendCurrent(Routine::WaitKind kind, double value);
@@ -48,7 +50,7 @@ private:
     Entry* findEntry(uint64_t id);
     const Entry* findEntry(uint64_t id) const;
 
-    Engine& engine_;
+    Runtime& runtime_;
     std::vector<Entry> entries_;
     // Hot copies of each entry's wake-up, scanned every frame: the earliest game
     // time and frame it may resume at (infinity while running or finished).

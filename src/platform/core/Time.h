@@ -4,7 +4,7 @@
 
 namespace sanctuary {
 
-// Frame timing, owned by the Engine and advanced by Engine::runFrame.
+// Frame timing, owned by the Runtime and advanced by the Engine's frame loop.
 // All values are seconds unless said otherwise.
 class Time {
 public:
@@ -25,7 +25,7 @@ public:
     bool inFixedStep() const { return inFixedStep_; }
 
 private:
-    friend class Engine;
+    friend class Runtime;
     float deltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;
     float maximumDeltaTime_ = 1.0f / 3.0f;

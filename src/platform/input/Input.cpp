@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 
 namespace sanctuary {
 
@@ -46,7 +46,7 @@ bool Input::rawFingerIsDown(int fingerId) const {
 }
 
 void Input::apply(const RawEvent& e, std::vector<RawEvent>& deferred) {
-    const double now = engine_.time().time();
+    const double now = runtime_.time().time();
     auto finger = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.id; });
     switch (e.kind) {
         case RawEvent::Down: {
@@ -114,7 +114,7 @@ void Input::apply(const RawEvent& e, std::vector<RawEvent>& deferred) {
 }
 
 void Input::beginFrame() {
-    if (source_) source_(*this, engine_.time().time());
+    if (source_) source_(*this, runtime_.time().time());
     screen_.followDevice();
 
     // Touches whose end was shown last frame are gone now.
@@ -147,7 +147,7 @@ void Input::beginFrame() {
     mouseDelta_ = mousePosition_ - lastMousePosition_;
     lastMousePosition_ = mousePosition_;
 
-    const double now = engine_.time().time();
+    const double now = runtime_.time().time();
     touches_.clear();
     for (Finger& f : fingers_) {
         Touch t;

@@ -13,7 +13,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 
 // Touches, mouse, keys and screen state for the current frame. Raw input (from
 // the window, a touch screen or a script) is fed in through the raw* calls at
@@ -22,7 +22,7 @@ class Engine;
 // "LeftShift", "LeftControl", "Up", "Down", "Left", "Right".
 class Input {
 public:
-    explicit Input(Engine& engine) : engine_(engine) {}
+    explicit Input(Runtime& engine) : runtime_(engine) {}
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // The touch at `index` (0..touchCount()-1) in the order fingers went down.
@@ -88,7 +88,7 @@ private:
     };
     void apply(const RawEvent& e, std::vector<RawEvent>& deferred);
 
-    Engine& engine_;
+    Runtime& runtime_;
     std::vector<RawEvent> queue_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;

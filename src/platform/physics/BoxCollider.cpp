@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -35,7 +34,5 @@ void BoxCollider::describe(Fields& f) {
     f.field("size", size_);
     Collider::describe(f);
 }
-
-SANCTUARY_REGISTER(BoxCollider);
 
 }  // namespace sanctuary

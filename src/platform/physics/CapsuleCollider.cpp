@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -63,7 +62,5 @@ void CapsuleCollider::describe(Fields& f) {
     if (f.reading()) direction_ = std::clamp(static_cast<int>(direction_), 0, 2);
     Collider::describe(f);
 }
-
-SANCTUARY_REGISTER(CapsuleCollider);
 
 }  // namespace sanctuary

@@ -1,16 +1,16 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
 Collider::~Collider() {
     // Normally gone already through onDisable; this covers a collider freed while registered.
-    if (slot_) engine().physics().removeCollider(*this);
+    if (slot_) runtime().service<PhysicsWorld>().removeCollider(*this);
 }
 
 void Collider::setTrigger(bool trigger) {
@@ -32,12 +32,12 @@ void Collider::describe(Fields& f) {
     if (f.reading()) geometryChanged();
 }
 
-void Collider::onEnable() { engine().physics().addCollider(*this); }
+void Collider::onEnable() { runtime().service<PhysicsWorld>().addCollider(*this); }
 
-void Collider::onDisable() { engine().physics().removeCollider(*this); }
+void Collider::onDisable() { runtime().service<PhysicsWorld>().removeCollider(*this); }
 
 void Collider::geometryChanged() {
-    if (slot_) engine().physics().colliderChanged(*this);
+    if (slot_) runtime().service<PhysicsWorld>().colliderChanged(*this);
 }
 
 }  // namespace sanctuary

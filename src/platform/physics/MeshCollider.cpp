@@ -1,8 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -40,7 +39,5 @@ void MeshCollider::describe(Fields& f) {
     if (f.reading()) sanitize();
     Collider::describe(f);
 }
-
-SANCTUARY_REGISTER(MeshCollider);
 
 }  // namespace sanctuary

@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 

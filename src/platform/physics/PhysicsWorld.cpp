@@ -6,7 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
+#include "platform/scene/AssetStore.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -156,8 +157,8 @@ void wakeBody(btRigidBody& o, bool kinematic) {
 
 // ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), backend_(std::make_unique<Backend>()) {
-    layers_.load(engine.assets(), "physics/layers.json", engine.log());
+PhysicsWorld::PhysicsWorld(Runtime& engine) : runtime_(engine), backend_(std::make_unique<Backend>()) {
+    layers_.load(engine.service<AssetStore>(), "physics/layers.json", engine.log());
     Backend& b = *backend_;
     b.filter.layers = &layers_;
     b.world.getPairCache()->setOverlapFilterCallback(&b.filter);
@@ -418,7 +419,7 @@ void PhysicsWorld::rebuildBody(BodySlot& body) {
     o.setCollisionShape(body.hasShape ? static_cast<btCollisionShape*>(compound.get()) : &body.empty);
     body.compound = std::move(compound);
     body.layer = body.entity->layer();
-    applyBodyState(body, gravity_, engine_.time().fixedDeltaTime());
+    applyBodyState(body, gravity_, runtime_.time().fixedDeltaTime());
     b.world.addRigidBody(&o, filterGroup, filterMask);
 }
 
@@ -426,7 +427,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb, BodyChange change) {
     BodySlot* body = rb.slot_;
     if (!body) return;
     btRigidBody& o = *body->object;
-    const float dt = engine_.time().fixedDeltaTime();
+    const float dt = runtime_.time().fixedDeltaTime();
     switch (change) {
         case BodyChange::Mass:
         case BodyChange::Damping: applyBodyState(*body, gravity_, dt); break;
@@ -731,7 +732,7 @@ void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event)
                 case TriggerEvent::Exit: behaviour->onTriggerExit(other); break;
             }
         } catch (...) {
-            engine_.reportException(std::string(behaviour->typeName()) + names[static_cast<int>(event)],
+            runtime_.reportException(std::string(behaviour->typeName()) + names[static_cast<int>(event)],
                                     std::current_exception());
         }
     }

@@ -13,7 +13,7 @@
 namespace sanctuary {
 
 class Collider;
-class Engine;
+class Runtime;
 class Entity;
 class Rigidbody;
 
@@ -54,7 +54,7 @@ enum class QueryTriggers { Collide, Ignore };
 // brings in transform moves made since.
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(Runtime& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -127,7 +127,7 @@ private:
     // Ends every tracked pair of `collider` with an exit, delivered now.
     void vanish(Collider& collider);
 
-    Engine& engine_;
+    Runtime& runtime_;
     PhysicsLayers layers_;
     Vector3 gravity_{0, -9.81f, 0};
     std::unique_ptr<Backend> backend_;

@@ -2,44 +2,43 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
 Rigidbody::~Rigidbody() {
-    if (slot_) engine().physics().removeBody(*this);
+    if (slot_) runtime().service<PhysicsWorld>().removeBody(*this);
 }
 
 void Rigidbody::setMass(float mass) {
     mass_ = std::max(mass, 1e-7f);
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Mass);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Mass);
 }
 
 void Rigidbody::setDrag(float drag) {
     drag_ = std::max(drag, 0.0f);
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Damping);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Damping);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
     angularDrag_ = std::max(drag, 0.0f);
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Damping);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Damping);
 }
 
 void Rigidbody::setUseGravity(bool on) {
     useGravity_ = on;
     if (on) sleepRequested_ = false;
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Gravity);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Gravity);
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
     if (isKinematic_ == kinematic) return;
     isKinematic_ = kinematic;
     velocity_ = angularVelocity_ = Vector3::zero();
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Kinematic);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Kinematic);
 }
 
 void Rigidbody::setConstraints(int32_t word) {
@@ -48,12 +47,12 @@ void Rigidbody::setConstraints(int32_t word) {
         if (freezesPosition(axis)) velocity_[axis] = 0;
         if (freezesRotation(axis)) angularVelocity_[axis] = 0;
     }
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Constraints);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Constraints);
 }
 
-Vector3 Rigidbody::velocity() const { return engine().physics().bodyVelocity(*this, false); }
+Vector3 Rigidbody::velocity() const { return runtime().service<PhysicsWorld>().bodyVelocity(*this, false); }
 
-Vector3 Rigidbody::angularVelocity() const { return engine().physics().bodyVelocity(*this, true); }
+Vector3 Rigidbody::angularVelocity() const { return runtime().service<PhysicsWorld>().bodyVelocity(*this, true); }
 
 void Rigidbody::setVelocity(Vector3 velocity) {
     for (int axis = 0; axis < 3; ++axis)
@@ -61,7 +60,7 @@ void Rigidbody::setVelocity(Vector3 velocity) {
     velocity_ = velocity;
     angularVelocity_ = angularVelocity();
     sleepRequested_ = false;
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Velocity);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Velocity);
 }
 
 void Rigidbody::setAngularVelocity(Vector3 radiansPerSecond) {
@@ -70,7 +69,7 @@ void Rigidbody::setAngularVelocity(Vector3 radiansPerSecond) {
     angularVelocity_ = radiansPerSecond;
     velocity_ = velocity();
     sleepRequested_ = false;
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Velocity);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Velocity);
 }
 
 Vector3 Rigidbody::position() const { return transform().position(); }
@@ -79,33 +78,33 @@ Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::setPosition(Vector3 position) {
     transform().setPosition(position);
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Pose);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Pose);
 }
 
 void Rigidbody::setRotation(Quaternion rotation) {
     transform().setRotation(rotation);
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Pose);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Pose);
 }
 
 void Rigidbody::movePosition(Vector3 position) {
     moveRequested_ = true;
     moveTarget_ = position;
     sleepRequested_ = false;
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Move);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Move);
 }
 
 void Rigidbody::sleep() {
     sleepRequested_ = true;
     velocity_ = angularVelocity_ = Vector3::zero();
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Sleep);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Sleep);
 }
 
 void Rigidbody::wakeUp() {
     sleepRequested_ = false;
-    engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Wake);
+    runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Wake);
 }
 
-bool Rigidbody::isSleeping() const { return engine().physics().bodySleeping(*this); }
+bool Rigidbody::isSleeping() const { return runtime().service<PhysicsWorld>().bodySleeping(*this); }
 
 void Rigidbody::describe(Fields& f) {
     f.field("mass", mass_);
@@ -116,14 +115,12 @@ void Rigidbody::describe(Fields& f) {
     f.field("constraints", constraints_);
     if (f.reading()) {
         mass_ = std::max(mass_, 1e-7f);
-        if (slot_) engine().physics().bodyChanged(*this, PhysicsWorld::BodyChange::Kinematic);
+        if (slot_) runtime().service<PhysicsWorld>().bodyChanged(*this, PhysicsWorld::BodyChange::Kinematic);
     }
 }
 
-void Rigidbody::onEnable() { engine().physics().addBody(*this); }
+void Rigidbody::onEnable() { runtime().service<PhysicsWorld>().addBody(*this); }
 
-void Rigidbody::onDisable() { engine().physics().removeBody(*this); }
-
-SANCTUARY_REGISTER(Rigidbody);
+void Rigidbody::onDisable() { runtime().service<PhysicsWorld>().removeBody(*this); }
 
 }  // namespace sanctuary

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -31,7 +30,5 @@ void SphereCollider::describe(Fields& f) {
     f.field("radius", radius_);
     Collider::describe(f);
 }
-
-SANCTUARY_REGISTER(SphereCollider);
 
 }  // namespace sanctuary

@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Mathf.h"
 #include "platform/input/Input.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
-Camera* Camera::main(Engine& engine) {
+Camera* Camera::main(Runtime& engine) {
     Entity* e = engine.find("MainCamera");
     return e ? e->getComponent<Camera>() : nullptr;
 }
 
 Rect Camera::pixelRect() const {
-    const Screen& screen = engine().input().screen();
+    const Screen& screen = runtime().service<Input>().screen();
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
@@ -71,7 +70,5 @@ void Camera::describe(Fields& f) {
     f.field("farClipPlane", farClipPlane);
     f.field("rect", rect);
 }
-
-SANCTUARY_REGISTER(Camera);
 
 }  // namespace sanctuary

@@ -8,7 +8,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 
 // A perspective camera looking along its entity's forward (+z), up along +y.
 // Screen points are pixels from the lower-left corner of the screen (size from
@@ -26,7 +26,7 @@ public:
     Rect rect{0, 0, 1, 1};
 
     // The camera on the scene object named "MainCamera", or nullptr.
-    static Camera* main(Engine& engine);
+    static Camera* main(Runtime& engine);
 
     // The camera's rectangle in screen pixels.
     Rect pixelRect() const;

@@ -1,8 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 
@@ -12,7 +11,5 @@ void ParticleSystem::operations(Operations& o) {
     o.add("play", [this] { play(); });
     o.add("stop", [this] { stop(); });
 }
-
-SANCTUARY_REGISTER(ParticleSystem);
 
 }  // namespace sanctuary

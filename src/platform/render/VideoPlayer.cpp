@@ -1,7 +1,6 @@
 #include "platform/render/VideoPlayer.h"
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -19,7 +18,5 @@ void VideoPlayer::describe(Fields& f) {
         f.field("targetTexture", name);
     }
 }
-
-SANCTUARY_REGISTER(VideoPlayer);
 
 }  // namespace sanctuary

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 

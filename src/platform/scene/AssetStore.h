@@ -6,18 +6,18 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 
 // Loads data assets from the assets folder once and shares them read-only.
 // A type is loadable when it is a described record (read from a JSON file) or
 // has `static std::shared_ptr<T> loadAsset(AssetStore&, const std::string& path)`.
 class AssetStore {
 public:
-    AssetStore(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {}
+    AssetStore(Runtime& engine, std::string root) : runtime_(engine), root_(std::move(root)) {}
 
     const std::string& root() const { return root_; }
     void setRoot(std::string root) {
@@ -52,10 +52,10 @@ public:
 
     // Reads the JSON file at `path` into a record through its describe().
     void readRecord(const std::string& path, const std::function<void(Fields&)>& describe);
-    Engine& engine() { return engine_; }
+    Runtime& runtime() { return runtime_; }
 
 private:
-    Engine& engine_;
+    Runtime& runtime_;
     std::string root_;
     std::map<std::string, std::shared_ptr<const void>> cache_;
 };

@@ -1,8 +1,8 @@
 #include "platform/scene/CallList.h"
 
 #include "platform/core/Log.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 
 namespace sanctuary {
 

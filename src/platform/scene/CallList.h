@@ -7,7 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/CallArgument.h"
+#include "platform/core/CallArgument.h"
 
 namespace sanctuary {
 

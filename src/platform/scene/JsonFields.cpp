@@ -4,8 +4,8 @@
 
 #include "platform/core/Format.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/CallArgument.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/CallArgument.h"
+#include "platform/core/Scene.h"
 
 namespace sanctuary {
 

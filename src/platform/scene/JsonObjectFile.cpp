@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/app/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "platform/scene/JsonFields.h"
 
 namespace sanctuary {

@@ -1,9 +1,9 @@
 #include "platform/scene/SceneBuilder.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/TemplateData.h"
@@ -31,16 +31,16 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
         if (!it->is_string()) throw SceneError(origin_ + ": " + label + ": \"template\" must be a path");
         std::shared_ptr<const Template> t;
         try {
-            t = engine_.assets().load<Template>(it->get<std::string>());
+            t = runtime_.service<AssetStore>().load<Template>(it->get<std::string>());
         } catch (const std::exception& e) {
             throw SceneError(origin_ + ": " + label + ": " + e.what());
         }
         // The template's own references resolve inside its instance.
-        SceneBuilder inner(engine_, it->get<std::string>());
+        SceneBuilder inner(runtime_, it->get<std::string>());
         entity = inner.build(t->data()->root, t->data()->root.value("name", "Template"));
         inner.resolve(entity.get(), nullptr);
     } else {
-        entity = std::make_unique<Entity>(engine_, node.value("name", std::string("Entity")));
+        entity = std::make_unique<Entity>(runtime_, node.value("name", std::string("Entity")));
     }
 
     std::string where = origin_ + ": " + label;
@@ -91,16 +91,16 @@ void SceneBuilder::readComponents(Entity& entity, const Json& list, const std::s
         if (!node.is_object() || !node.contains("type") || !node["type"].is_string())
             throw SceneError(where + ": every component needs a \"type\"");
         std::string type = node["type"].get<std::string>();
-        Component* c = ComponentRegistry::instance().create(type, entity);
+        Component* c = runtime_.components().create(type, entity);
         if (!c) {
-            engine_.log().warning("{0}: unknown component type \"{1}\" skipped", where, type);
+            runtime_.log().warning("{0}: unknown component type \"{1}\" skipped", where, type);
             continue;
         }
         if (auto it = node.find("enabled"); it != node.end() && it->is_boolean())
             if (auto* b = dynamic_cast<Behaviour*>(c)) b->enabled_ = it->get<bool>();
         if (auto it = node.find("fields"); it != node.end()) {
             JsonFieldReader::Options options;
-            options.assets = &engine_.assets();
+            options.assets = &runtime_.service<AssetStore>();
             std::string fieldLabel = label + " " + type;
             options.deferRef = [this, fieldLabel](std::unique_ptr<RefSlot> slot, const Json& value) {
                 refs_.push_back({std::move(slot), value, fieldLabel});
@@ -131,7 +131,7 @@ Entity* SceneBuilder::lookup(const std::string& path, Entity* root, Scene* scene
     if (path.rfind("./", 0) == 0) return root ? root->find(path.substr(2)) : nullptr;
     if (scene)
         if (Entity* hit = scene->findPath(path)) return hit;
-    for (Scene* s : engine_.scenes().searchOrder())
+    for (Scene* s : runtime_.service<SceneManager>().searchOrder())
         if (Entity* hit = s->findPath(path)) return hit;
     return nullptr;
 }
@@ -146,11 +146,11 @@ void SceneBuilder::resolve(Entity* root, Scene* scene) {
             target = nullptr;
         }
         if (!target) {
-            engine_.log().warning("{0}: {1}: reference \"{2}\" not found", origin_, ref.label, path);
+            runtime_.log().warning("{0}: {1}: reference \"{2}\" not found", origin_, ref.label, path);
             continue;
         }
         if (!ref.slot->assign(target))
-            engine_.log().warning("{0}: {1}: \"{2}\" has no {3}", origin_, ref.label, path, ref.slot->targetType());
+            runtime_.log().warning("{0}: {1}: \"{2}\" has no {3}", origin_, ref.label, path, ref.slot->targetType());
     }
     refs_.clear();
 }

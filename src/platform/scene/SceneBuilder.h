@@ -11,7 +11,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 class Scene;
 
 // A load that cannot go on: the message names the file and the place in it.
@@ -24,7 +24,7 @@ public:
 // them once the whole subtree exists. Throws SceneError on bad content.
 class SceneBuilder {
 public:
-    SceneBuilder(Engine& engine, std::string origin) : engine_(engine), origin_(std::move(origin)) {}
+    SceneBuilder(Runtime& engine, std::string origin) : runtime_(engine), origin_(std::move(origin)) {}
 
     std::unique_ptr<Entity> build(const Json& node, const std::string& label);
     // Resolves the collected references: "#id" among the built entities, "./path"
@@ -42,7 +42,7 @@ private:
         Json value;
         std::string label;
     };
-    Engine& engine_;
+    Runtime& runtime_;
     std::string origin_;
     std::map<std::string, Entity*> ids_;
     std::vector<PendingRef> refs_;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/TemplateData.h"
@@ -25,16 +25,16 @@ bool readFile(const std::string& path, std::string& out) {
 }
 }  // namespace
 
-SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+SceneManager::SceneManager(Runtime& engine)
+    : runtime_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
 
 SceneManager::~SceneManager() = default;
 
 bool SceneManager::loadBuildList() {
-    std::string file = engine_.assets().resolve("build.json");
+    std::string file = runtime_.service<AssetStore>().resolve("build.json");
     std::string text;
     if (!readFile(file, text)) {
-        engine_.log().error("{0}: build list not found", file);
+        runtime_.log().error("{0}: build list not found", file);
         return false;
     }
     try {
@@ -51,7 +51,7 @@ bool SceneManager::loadBuildList() {
         buildList_ = std::move(entries);
         return true;
     } catch (const FieldError& e) {
-        engine_.log().error("{0}: {1}", file, e.what());
+        runtime_.log().error("{0}: {1}", file, e.what());
         return false;
     }
 }
@@ -67,7 +67,7 @@ Scene* SceneManager::loadScene(int buildIndex, LoadSceneMode mode) { return perf
 Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        engine_.log().error("Scene \"{0}\" is not in the build list", name);
+        runtime_.log().error("Scene \"{0}\" is not in the build list", name);
         return nullptr;
     }
     return performLoad(index, mode);
@@ -75,15 +75,15 @@ Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
 
 Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        engine_.log().error("Scene with build index {0} is not in the build list ({1} scenes)", buildIndex,
+        runtime_.log().error("Scene with build index {0} is not in the build list ({1} scenes)", buildIndex,
                             buildList_.size());
         return nullptr;
     }
     const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
-    std::string file = engine_.assets().resolve(entry.file);
+    std::string file = runtime_.service<AssetStore>().resolve(entry.file);
     std::string text;
     if (!readFile(file, text)) {
-        engine_.log().error("{0}: scene file not found", file);
+        runtime_.log().error("{0}: scene file not found", file);
         return nullptr;
     }
     return loadSceneText(text, entry.name, buildIndex, mode, file);
@@ -92,7 +92,7 @@ Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
 Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
     std::string text;
     if (!readFile(path, text)) {
-        engine_.log().error("{0}: scene file not found", path);
+        runtime_.log().error("{0}: scene file not found", path);
         return nullptr;
     }
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -109,7 +109,7 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     try {
         Json json = parseJson(text);
         if (!json.is_object()) throw SceneError(origin + ": a scene file holds one JSON object");
-        SceneBuilder builder(engine_, origin);
+        SceneBuilder builder(runtime_, origin);
         if (auto it = json.find("entities"); it != json.end()) {
             if (!it->is_array()) throw SceneError(origin + ": \"entities\" must be an array");
             for (const Json& node : *it) {
@@ -120,10 +120,10 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
         }
         builder.resolve(nullptr, scene.get());
     } catch (const FieldError& e) {
-        engine_.log().error("{0}: {1}", origin, e.what());
+        runtime_.log().error("{0}: {1}", origin, e.what());
         return nullptr;
     } catch (const SceneError& e) {
-        engine_.log().error("{0}", e.what());
+        runtime_.log().error("{0}", e.what());
         return nullptr;
     }
 
@@ -132,7 +132,7 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     loaded_.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !active_) active_ = raw;
     raw->loaded_ = true;
-    for (size_t i = 0; i < raw->roots_.size(); ++i) engine_.refreshActive(*raw->roots_[i]);
+    for (size_t i = 0; i < raw->roots_.size(); ++i) runtime_.refreshActive(*raw->roots_[i]);
     return raw;
 }
 
@@ -160,7 +160,7 @@ void SceneManager::finishPendingLoads() {
             op->scene_ = performLoad(op->buildIndex_, op->mode_);
             if (!op->scene_) op->error_ = "Scene with build index " + std::to_string(op->buildIndex_) + " failed to load";
         } else {
-            engine_.log().error("{0}", op->error_);
+            runtime_.log().error("{0}", op->error_);
         }
         op->done_ = true;
     }
@@ -179,7 +179,7 @@ void SceneManager::unload(Scene& scene) {
     std::unique_ptr<Scene> owned = std::move(*it);
     loaded_.erase(it);
     owned->loaded_ = false;
-    for (auto& root : owned->roots_) engine_.destroy(*root);
+    for (auto& root : owned->roots_) runtime_.destroy(*root);
     if (active_ == owned.get()) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
     // Freed once its entities are gone, at the end of the frame.
     unloading_.push_back(std::move(owned));
@@ -226,7 +226,7 @@ std::vector<Scene*> SceneManager::searchOrder() const {
 
 Entity* SceneManager::instantiate(const Template& source, Entity* parent) {
     if (!source.data()) return nullptr;
-    SceneBuilder builder(engine_, "template");
+    SceneBuilder builder(runtime_, "template");
     std::vector<Entity*> external;
     for (auto& r : source.data()->external) external.push_back(r.get());
     builder.setExternal(std::move(external));
@@ -234,7 +234,7 @@ Entity* SceneManager::instantiate(const Template& source, Entity* parent) {
     try {
         root = builder.build(source.data()->root, source.data()->root.value("name", std::string("Entity")));
     } catch (const SceneError& e) {
-        engine_.log().error("{0}", e.what());
+        runtime_.log().error("{0}", e.what());
         return nullptr;
     }
     builder.resolve(root.get(), parent ? parent->scene() : active_);
@@ -248,7 +248,7 @@ Entity* SceneManager::instantiate(const Template& source, Entity* parent) {
         scene.roots_.push_back(std::move(root));
     }
     raw->transform().parentChanged();
-    engine_.refreshActive(*raw);
+    runtime_.refreshActive(*raw);
     return raw;
 }
 

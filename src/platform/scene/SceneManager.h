@@ -9,7 +9,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 class Entity;
 class Scene;
 class Template;
@@ -44,7 +44,7 @@ private:
 // persistent scene, templates. Failed loads are logged and return nullptr.
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(Runtime& engine);
     ~SceneManager();
 
     // Reads "build.json" from the assets folder; false (and an error logged) on failure.
@@ -101,7 +101,7 @@ private:
     Scene* performLoad(int buildIndex, LoadSceneMode mode);
     void unloadAllBut(Scene* keep);
 
-    Engine& engine_;
+    Runtime& runtime_;
     std::vector<BuildEntry> buildList_;
     std::vector<std::unique_ptr<Scene>> loaded_;
     std::vector<std::unique_ptr<Scene>> unloading_;

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/app/Application.h"
-#include "platform/app/Settings.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Application.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Runtime.h"
 #include "platform/services/AuthClientAnswers.h"
 #include "platform/services/ServiceUrl.h"
 #include "platform/services/ServiceWorker.h"
@@ -246,10 +246,10 @@ struct AuthClient::Impl {
     ServiceWorker worker;
 };
 
-AuthClientOptions AuthClientOptions::fromEngine(Engine& engine) {
+AuthClientOptions AuthClientOptions::fromRuntime(Runtime& runtime) {
     AuthClientOptions options;
-    options.serviceUrl = engine.settings().get("authServiceUrl", options.serviceUrl);
-    options.dataDirectory = engine.application().persistentDataPath();
+    options.serviceUrl = runtime.settings().get("authServiceUrl", options.serviceUrl);
+    options.dataDirectory = runtime.application().persistentDataPath();
     return options;
 }
 
@@ -281,12 +281,12 @@ AuthClient::User AuthClient::currentUser() const {
 
 // --- the process-wide client ---
 
-Task<DependencyStatus> AuthClient::checkDependencies(Engine& engine) {
+Task<DependencyStatus> AuthClient::checkDependencies(Runtime& engine) {
     std::shared_ptr<AuthClient> client;
     {
         std::lock_guard lock(defaultMutex);
         if (!defaultClient) {
-            defaultClient = create(AuthClientOptions::fromEngine(engine));
+            defaultClient = create(AuthClientOptions::fromRuntime(engine));
             defaultStarted = false;
         }
         client = defaultClient;

@@ -10,7 +10,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 
 // Where the sign-in client finds its service and keeps its one secret.
 struct AuthClientOptions {
@@ -24,7 +24,7 @@ struct AuthClientOptions {
     int requestTimeout = 15000;
 
     // The setting "authServiceUrl" (loopback by default) and the app's persistent data folder.
-    static AuthClientOptions fromEngine(Engine& engine);
+    static AuthClientOptions fromRuntime(Runtime& runtime);
 };
 
 // The (empty) arguments of the state-changed notification.
@@ -53,7 +53,7 @@ public:
     // Makes the process-wide client from the engine's settings (once) and checks
     // that its service answers. Completes on the client's worker with Available
     // (0) or a failure kind.
-    static Task<DependencyStatus> checkDependencies(Engine& engine);
+    static Task<DependencyStatus> checkDependencies(Runtime& engine);
     // The process-wide client; empty before checkDependencies. The first call
     // starts it, so a handler subscribed right after, in the same continuation,
     // hears the remembered user.

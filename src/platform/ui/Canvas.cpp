@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Mathf.h"
 #include "platform/input/Input.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/EventSystem.h"
 
 namespace sanctuary {
@@ -22,11 +21,11 @@ void Canvas::describe(Fields& f) {
     f.field("overrideSorting", overrideSorting);
 }
 
-void Canvas::onEnable() { engine().eventSystem().addCanvas(*this); }
-void Canvas::onDisable() { engine().eventSystem().removeCanvas(*this); }
+void Canvas::onEnable() { runtime().service<EventSystem>().addCanvas(*this); }
+void Canvas::onDisable() { runtime().service<EventSystem>().removeCanvas(*this); }
 
 float Canvas::scale() const {
-    const Screen& screen = engine().input().screen();
+    const Screen& screen = runtime().service<Input>().screen();
     float s = 1;
     if (scaleMode == ScaleMode::ConstantPixelSize) {
         s = scaleFactor;
@@ -53,14 +52,12 @@ const Canvas& Canvas::rootCanvas() const {
 }
 
 RectLayout Canvas::rootLayout() const {
-    const Screen& screen = engine().input().screen();
+    const Screen& screen = runtime().service<Input>().screen();
     const float s = scale();
     RectLayout layout;
     layout.rect = {0, 0, static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s};
     layout.scale = {s, s};
     return layout;
 }
-
-SANCTUARY_REGISTER(Canvas);
 
 }  // namespace sanctuary

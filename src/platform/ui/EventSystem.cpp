@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -93,7 +93,7 @@ void EventSystem::removeCanvas(Canvas& canvas) {
 }
 
 std::vector<Graphic*> EventSystem::raycastAll(Vector2 point) const {
-    const std::vector<Scene*> scenes = engine_.scenes().searchOrder();
+    const std::vector<Scene*> scenes = runtime_.service<SceneManager>().searchOrder();
     std::vector<Layer> layers;
     for (const Ref<Canvas>& ref : canvases_) {
         const Canvas* canvas = ref.get();
@@ -113,10 +113,10 @@ std::vector<Graphic*> EventSystem::raycastAll(Vector2 point) const {
 
 bool EventSystem::isPointOverUI(Vector2 point) const { return !raycastAll(point).empty(); }
 
-bool EventSystem::isPointerOverUI() const { return isPointOverUI(engine_.input().mousePosition()); }
+bool EventSystem::isPointerOverUI() const { return isPointOverUI(runtime_.service<Input>().mousePosition()); }
 
 bool EventSystem::isPointerOverUI(int fingerId) const {
-    for (const Touch& t : engine_.input().touches())
+    for (const Touch& t : runtime_.service<Input>().touches())
         if (t.fingerId == fingerId) return isPointOverUI(t.position);
     return false;
 }
@@ -214,7 +214,7 @@ void EventSystem::release(int id, Vector2 position, bool clickAllowed) {
 
 void EventSystem::process() {
     clickedThisFrame_.clear();
-    const Input& input = engine_.input();
+    const Input& input = runtime_.service<Input>();
 
     for (const Touch& t : input.touches()) {
         switch (t.phase) {
@@ -268,7 +268,7 @@ Entity* EventSystem::findPath(std::string_view path) const {
     const std::string_view first = path.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     Entity* inactive = nullptr;
-    for (Scene* scene : engine_.scenes().searchOrder()) {
+    for (Scene* scene : runtime_.service<SceneManager>().searchOrder()) {
         for (int i = 0; i < scene->rootCount(); ++i) {
             Entity& root = scene->root(i);
             if (!root.alive() || root.name() != first) continue;

@@ -13,7 +13,7 @@ namespace sanctuary {
 
 class Canvas;
 class Component;
-class Engine;
+class Runtime;
 class Entity;
 class Graphic;
 
@@ -28,7 +28,7 @@ class Graphic;
 // front-most hit up its hierarchy.
 class EventSystem {
 public:
-    explicit EventSystem(Engine& engine) : engine_(engine) {}
+    explicit EventSystem(Runtime& engine) : runtime_(engine) {}
 
     // Pixels a pressed pointer must move before a drag begins (and its click is cancelled).
     float dragThreshold = 10;
@@ -94,7 +94,7 @@ private:
     PointerEventData eventFor(const Pointer& p, Vector2 position) const;
     bool clickOnce(Component& handler, const PointerEventData& event);
 
-    Engine& engine_;
+    Runtime& runtime_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Pointer> pointers_;
     Ref<Component> selected_;

@@ -1,9 +1,8 @@
 #include "platform/ui/InputField.h"
 
-#include "platform/core/Engine.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -111,12 +110,12 @@ std::string InputField::displayText() const {
 }
 
 void InputField::activateInputField() {
-    if (isInteractable()) engine().eventSystem().setSelected(this);
+    if (isInteractable()) runtime().service<EventSystem>().setSelected(this);
 }
 
 void InputField::deactivateInputField() {
     if (!focused_) return;
-    EventSystem& events = engine().eventSystem();
+    EventSystem& events = runtime().service<EventSystem>();
     if (events.selected() == this)
         events.setSelected(nullptr);
     else
@@ -154,7 +153,7 @@ void InputField::onSelect() { focused_ = true; }
 void InputField::onDeselect() {
     if (!focused_) return;
     focused_ = false;
-    onEndEdit.invoke(engine().log(), text);
+    onEndEdit.invoke(runtime().log(), text);
 }
 
 void InputField::refresh() {
@@ -165,9 +164,7 @@ void InputField::refresh() {
 void InputField::changed(const std::string& before) {
     if (text == before) return;
     refresh();
-    onValueChanged.invoke(engine().log(), text);
+    onValueChanged.invoke(runtime().log(), text);
 }
-
-SANCTUARY_REGISTER(InputField);
 
 }  // namespace sanctuary

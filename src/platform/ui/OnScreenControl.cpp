@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
 
 namespace sanctuary {
@@ -18,7 +18,7 @@ void OnScreenControl::setValue(Vector2 v) {
 }
 
 void OnScreenControl::onUpdate() {
-    const Input& input = engine().input();
+    const Input& input = runtime().service<Input>();
     if (finger_ >= 0) {
         auto held = std::find_if(input.touches().begin(), input.touches().end(),
                                  [&](const Touch& t) { return t.fingerId == finger_; });

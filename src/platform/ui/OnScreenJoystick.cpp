@@ -1,8 +1,7 @@
 #include "platform/ui/OnScreenJoystick.h"
 
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
 
 namespace sanctuary {
@@ -25,7 +24,5 @@ void OnScreenJoystick::valueChanged() {
     Vector2 offset = value() * movementRange;
     knob->anchoredPosition = {perUnit.x != 0 ? offset.x / perUnit.x : 0, perUnit.y != 0 ? offset.y / perUnit.y : 0};
 }
-
-SANCTUARY_REGISTER(OnScreenJoystick);
 
 }  // namespace sanctuary

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/RectTransform.h"
 
 namespace sanctuary {
@@ -49,7 +48,7 @@ void PanelTween::snap(bool openPose) {
 void PanelTween::onUpdate() {
     const float goal = open_ ? 1.0f : 0.0f;
     if (progress_ == goal) return;
-    const float step = duration > 0 ? engine().time().deltaTime() / duration : 1.0f;
+    const float step = duration > 0 ? runtime().time().deltaTime() / duration : 1.0f;
     progress_ = open_ ? std::min(goal, progress_ + step) : std::max(goal, progress_ - step);
     // Steps of a fraction of the duration add up with rounding error; land exactly.
     if (std::abs(progress_ - goal) < 1e-5f) progress_ = goal;
@@ -66,7 +65,5 @@ void PanelTween::apply() {
         rect->anchoredPosition = {pose.x, pose.y};
     }
 }
-
-SANCTUARY_REGISTER(PanelTween);
 
 }  // namespace sanctuary

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/Canvas.h"
 
 namespace sanctuary {
@@ -67,7 +66,7 @@ RectLayout RectTransform::layoutOf(const Entity& entity) {
         }
     }
     if (start == chain.size()) {
-        const Screen& screen = entity.engine().input().screen();
+        const Screen& screen = entity.runtime().service<Input>().screen();
         layout.rect = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     }
     for (size_t i = start; i-- > 0;) layout = layoutIn(*chain[i], layout);
@@ -86,7 +85,5 @@ Vector2 RectTransform::pixelsPerUnit() const {
     }
     return layoutOf(*up).scale;
 }
-
-SANCTUARY_REGISTER(RectTransform);
 
 }  // namespace sanctuary

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Mathf.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/RectTransform.h"
 
 namespace sanctuary {
@@ -43,7 +42,7 @@ void ScrollView::setVerticalNormalizedPosition(float value) {
     if (value == vertical_) return;
     vertical_ = value;
     place();
-    onValueChanged.invoke(engine().log(), vertical_);
+    onValueChanged.invoke(runtime().log(), vertical_);
 }
 
 void ScrollView::setHorizontalNormalizedPosition(float value) {
@@ -101,7 +100,5 @@ void ScrollView::place() {
         if (std::abs(dx) > 1e-4f) c->anchoredPosition.x += dx / perUnit.x;
     }
 }
-
-SANCTUARY_REGISTER(ScrollView);
 
 }  // namespace sanctuary

@@ -1,9 +1,8 @@
 #include "platform/ui/Toggle.h"
 
-#include "platform/core/Engine.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ToggleGroup.h"
 
@@ -60,13 +59,11 @@ void Toggle::apply(bool value, bool notify) {
     isOn = value;
     refresh();
     if (ToggleGroup* g = group.get(); g && value) g->turnedOn(*this);
-    if (notify) onValueChanged.invoke(engine().log(), isOn);
+    if (notify) onValueChanged.invoke(runtime().log(), isOn);
 }
 
 void Toggle::refresh() {
     if (Graphic* mark = graphic.get()) mark->setEnabled(isOn);
 }
-
-SANCTUARY_REGISTER(Toggle);
 
 }  // namespace sanctuary

@@ -1,7 +1,6 @@
 #include "platform/ui/ToggleGroup.h"
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/Toggle.h"
 
 namespace sanctuary {
@@ -37,7 +36,5 @@ void ToggleGroup::turnedOn(Toggle& toggle) {
     for (Toggle* other : toggles())
         if (other != &toggle) other->setIsOn(false);
 }
-
-SANCTUARY_REGISTER(ToggleGroup);
 
 }  // namespace sanctuary

@@ -1,10 +1,9 @@
 // Field descriptions and registration of the basic UI element components
 // (Graphic and its kinds, Button, RectMask).
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -44,14 +43,8 @@ void Button::operations(Operations& o) { o.add("click", [this] { click(); }); }
 
 bool Button::click() {
     if (!isActiveAndEnabled() || !interactable) return false;
-    onClick.invoke(engine().log());
+    onClick.invoke(runtime().log());
     return true;
 }
-
-SANCTUARY_REGISTER(Image);
-SANCTUARY_REGISTER(RawImage);
-SANCTUARY_REGISTER(Text);
-SANCTUARY_REGISTER(Button);
-SANCTUARY_REGISTER(RectMask);
 
 }  // namespace sanctuary

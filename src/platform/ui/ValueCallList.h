@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/scene/CallArgument.h"
+#include "platform/core/CallArgument.h"
 #include "platform/scene/CallList.h"
 
 namespace sanctuary {

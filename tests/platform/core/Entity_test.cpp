@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Scene.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "support/Recorder.h"
 #include "support/World.h"

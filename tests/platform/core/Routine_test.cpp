@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
 #include "support/World.h"
@@ -16,7 +16,7 @@ struct Host : Behaviour {
     SANCTUARY_COMPONENT(Host)
 public:
     std::vector<std::string> trace;
-    void note(const std::string& s) { trace.push_back(s + "@" + std::to_string(engine().time().frameCount())); }
+    void note(const std::string& s) { trace.push_back(s + "@" + std::to_string(runtime().time().frameCount())); }
 };
 
 Routine waits(Host& h) {
@@ -27,7 +27,7 @@ Routine waits(Host& h) {
     h.note("seconds");
     co_await seconds(0);
     h.note("zero");
-    co_await until([&h] { return h.entity().engine().time().frameCount() >= 12; });
+    co_await until([&h] { return h.entity().runtime().time().frameCount() >= 12; });
     h.note("until");
 }
 

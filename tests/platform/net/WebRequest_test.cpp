@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/net/AudioClipRequest.h"
 #include "platform/net/WebRequest.h"
 #include "support/World.h"
@@ -201,7 +201,7 @@ public:
         co_await request;
         sawDone = request->isDone();
         body = request->text();
-        resumedFrame = engine().time().frameCount();
+        resumedFrame = runtime().time().frameCount();
         resumedOn = std::this_thread::get_id();
     }
 };

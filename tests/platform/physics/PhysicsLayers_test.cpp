@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/AssetStore.h"
 #include "support/PhysicsHelpers.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/PhysicsHelpers.h"
 
@@ -121,7 +121,7 @@ class DestroyOnEnter : public Behaviour {
 public:
     std::string victim;
     void onTriggerEnter(Collider& other) override {
-        if (other.entity().name() == victim) engine().destroy(other.entity());
+        if (other.entity().name() == victim) runtime().destroy(other.entity());
     }
 };
 

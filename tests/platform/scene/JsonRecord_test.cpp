@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/Fields.h"
+#include "platform/core/Fields.h"
 #include "platform/scene/JsonRecord.h"
 
 using namespace sanctuary;

@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/CallList.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Fields.h"
-#include "platform/scene/Operations.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneDump.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Operations.h"
+#include "platform/core/Scene.h"
+#include "platform/runner/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Template.h"
+#include "platform/core/ComponentRegistry.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -63,7 +63,7 @@ public:
     }
     void operations(Operations& o) override {
         o.add("receive", this, &Probe::receive);
-        o.add("fire", [this] { onFire.invoke(engine().log()); });
+        o.add("fire", [this] { onFire.invoke(runtime().log()); });
     }
     void receive(float v) { received += v; }
     void onCreate() override {
@@ -72,7 +72,6 @@ public:
         peerAtCreate = peer ? &peer->entity() : nullptr;
     }
 };
-SANCTUARY_REGISTER(Probe);
 
 const char* sceneText = R"({
   "entities": [
@@ -91,6 +90,7 @@ const char* sceneText = R"({
 
 TEST(SceneLoad, FieldsReferencesAndBoundCalls) {
     World w;
+    w.engine().components().add<Probe>();
     Scene* scene = w.engine().scenes().loadSceneText(sceneText, "probe", -1);
     ASSERT_NE(scene, nullptr);
     Entity* ui = w.engine().find("UI");
@@ -140,6 +140,7 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
         World w;
+        w.engine().components().add<Probe>();
         w.log().clear();
         EXPECT_EQ(w.engine().scenes().loadSceneText(c.text, "probe", -1, LoadSceneMode::Single, "probe.json"), nullptr);
         EXPECT_TRUE(w.log().containsFragment(c.fragment)) << testing::PrintToString(w.log().texts());
@@ -150,6 +151,7 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
 
 TEST(SceneLoad, UnknownComponentsAndMissingReferencesWarnButLoad) {
     World w;
+    w.engine().components().add<Probe>();
     const char* text = R"({"entities":[{"name":"A","components":[{"type":"Nope"},
         {"type":"Probe","fields":{"target":"Missing/Path","unknownKey":1}}]}]})";
     ASSERT_NE(w.engine().scenes().loadSceneText(text, "s", -1), nullptr);
@@ -160,6 +162,7 @@ TEST(SceneLoad, UnknownComponentsAndMissingReferencesWarnButLoad) {
 
 TEST(SceneManager, BuildListLoadsByIndexAndNameSingleAndAdditive) {
     World w;
+    w.engine().components().add<Probe>();
     auto dir = w.dataDir() / "assets";
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes":[{"name":"first","file":"scenes/a.json"},
@@ -194,6 +197,7 @@ TEST(SceneManager, BuildListLoadsByIndexAndNameSingleAndAdditive) {
 
 TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
     World w;
+    w.engine().components().add<Probe>();
     ASSERT_NE(w.engine().scenes().loadSceneText(sceneText, "probe", -1), nullptr);
     Entity* ui = w.engine().find("UI");
     Entity& holder = w.entity("holder");
@@ -220,6 +224,7 @@ TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
+    w.engine().components().add<Probe>();
     ASSERT_NE(w.engine().scenes().loadSceneText(sceneText, "probe", -1), nullptr);
     w.step();
     std::string dump = SceneDump::write(w.engine());

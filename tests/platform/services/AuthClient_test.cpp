@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/app/Settings.h"
+#include "platform/core/Settings.h"
 #include "platform/services/AuthClient.h"
 #include "support/RunningAuthService.h"
 #include "support/World.h"

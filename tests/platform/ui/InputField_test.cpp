@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/input/ScriptPlayer.h"
-#include "platform/scene/SceneDump.h"
+#include "platform/engine/Engine.h"
+#include "platform/runner/ScriptPlayer.h"
+#include "platform/runner/SceneDump.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Operations.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Operations.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/core/ComponentRegistry.h"
 #include "support/World.h"
 #include "UiFixture.h"
 
@@ -27,12 +27,12 @@ public:
         o.addBool("ValueChanged", [this](bool v) { values.push_back(v); });
     }
 };
-SANCTUARY_REGISTER(SwitchProbe);
 
 }  // namespace
 
 TEST(Toggle, ClickFlipsAndBoundCallsReceiveTheValueUnlessTheSceneGaveOne) {
     World w;
+    w.engine().components().add<SwitchProbe>();
     setScreen(w);
     const char* scene = R"({"entities": [
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -68,6 +68,7 @@ TEST(Toggle, ClickFlipsAndBoundCallsReceiveTheValueUnlessTheSceneGaveOne) {
 
 TEST(Toggle, AGroupKeepsOneOn) {
     World w;
+    w.engine().components().add<SwitchProbe>();
     setScreen(w);
     Canvas& canvas = makeCanvas(w);
     ToggleGroup& group = canvas.entity().addComponent<ToggleGroup>();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
-#include "platform/scene/SceneDump.h"
+#include "platform/engine/Engine.h"
+#include "platform/runner/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/OnScreenJoystick.h"

@@ -1,4 +1,4 @@
-#include "platform/app/Application.h"
+#include "platform/core/Application.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
-#include "platform/core/Engine.h"
-#include "platform/scene/AssetStore.h"
+#include <filesystem>
+
+#include "platform/core/Runtime.h"
 
 extern char** environ;
 
@@ -41,31 +42,35 @@ bool spawnLinkHandler(const std::string& url) {
 
 }  // namespace
 
-Application::Application(Engine& engine) : engine_(engine), opener_(spawnLinkHandler) {
-    persistentDataPath_ = engine.options().dataDirectory.empty() ? defaultDataDirectory() : engine.options().dataDirectory;
+Application::Application(Runtime& runtime) : runtime_(runtime), opener_(spawnLinkHandler) {
+    const RuntimeOptions& options = runtime.runtimeOptions();
+    persistentDataPath_ = options.dataDirectory.empty() ? defaultDataDirectory() : options.dataDirectory;
 }
 
 void Application::quit() {
-    engine_.log().info("Application quit requested");
-    engine_.requestQuit();
+    runtime_.log().info("Application quit requested");
+    runtime_.requestQuit();
 }
 
-bool Application::quitRequested() const { return engine_.quitRequested(); }
+bool Application::quitRequested() const { return runtime_.quitRequested(); }
 
 bool Application::openURL(const std::string& url) {
     if (!hasAllowedScheme(url)) {
-        engine_.log().warning("Not opening \"{0}\": only http, https and mailto links are opened", url);
+        runtime_.log().warning("Not opening \"{0}\": only http, https and mailto links are opened", url);
         return false;
     }
     opened_.push_back(url);
     if (!opener_ || !opener_(url)) {
-        engine_.log().warning("The link handler could not open \"{0}\"", url);
+        runtime_.log().warning("The link handler could not open \"{0}\"", url);
         return false;
     }
     return true;
 }
 
-std::string Application::streamingAssetsPath() const { return engine_.assets().resolve("StreamingAssets"); }
+std::string Application::streamingAssetsPath() const {
+    if (!streamingAssetsPath_.empty()) return streamingAssetsPath_;
+    return (std::filesystem::path(runtime_.runtimeOptions().assetsDirectory) / "StreamingAssets").string();
+}
 
 std::string Application::defaultDataDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sanctuary";

@@ -1,4 +1,4 @@
-#include "platform/app/AppMain.h"
+#include "platform/runner/AppMain.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/app/Application.h"
-#include "platform/app/FileSystem.h"
-#include "platform/app/Settings.h"
-#include "platform/core/Engine.h"
-#include "platform/input/ScriptPlayer.h"
+#include "platform/core/Application.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/runner/ScriptPlayer.h"
 #include "platform/scene/AssetStore.h"
-#include "platform/scene/SceneDump.h"
+#include "platform/runner/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AuthClient.h"
 #include "platform/services/DeepLinkReceiver.h"
@@ -47,7 +47,7 @@ int fail(int code, const std::string& message) {
 
 }  // namespace
 
-int runApp(int argc, char** argv) {
+int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>& registerTypes) {
     Options o;
     CLI::App cli{"The sanctuary explorer. Runs the shipped scenes from build index 0."};
     cli.add_flag("--headless", o.headless, "Run without a window, on a fixed frame time");
@@ -86,6 +86,7 @@ int runApp(int argc, char** argv) {
     EngineOptions options;
     options.assetsDirectory = o.assets;
     options.dataDirectory = o.data;
+    options.registerTypes = registerTypes;
     Engine engine(options);
     // The sign-in client's callbacks log to this engine: on every way out, let
     // them finish before the engine goes.

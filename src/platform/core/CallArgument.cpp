@@ -1,4 +1,4 @@
-#include "platform/scene/CallArgument.h"
+#include "platform/core/CallArgument.h"
 
 #include <cstdlib>
 

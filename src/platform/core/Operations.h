@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/scene/CallArgument.h"
+#include "platform/core/CallArgument.h"
 
 namespace sanctuary {
 

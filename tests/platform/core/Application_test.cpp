@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Application.h"
-#include "platform/app/Settings.h"
+#include "platform/core/Application.h"
+#include "platform/core/Settings.h"
 #include "support/World.h"
 
 using namespace sanctuary;

@@ -1,16 +1,16 @@
-#include "platform/input/ScriptPlayer.h"
+#include "platform/runner/ScriptPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
 #include "platform/scene/CallList.h"
 #include "platform/scene/JsonFields.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneDump.h"
+#include "platform/core/Scene.h"
+#include "platform/runner/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 

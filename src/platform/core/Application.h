@@ -6,7 +6,7 @@
 
 namespace sanctuary {
 
-class Engine;
+class Runtime;
 
 // The platform the app runs on. Desktop builds report LinuxPlayer; tests and the
 // runner can choose Android to exercise the phone's paths.
@@ -16,7 +16,7 @@ enum class RuntimePlatform { LinuxPlayer, Android, LinuxEditor };
 // opening links and the app's folders.
 class Application {
 public:
-    explicit Application(Engine& engine);
+    explicit Application(Runtime& runtime);
 
     RuntimePlatform platform() const { return platform_; }
     void setPlatform(RuntimePlatform platform) { platform_ = platform; }
@@ -40,17 +40,20 @@ public:
     // The folder for files that outlive the app (the save file, settings).
     const std::string& persistentDataPath() const { return persistentDataPath_; }
     void setPersistentDataPath(std::string path) { persistentDataPath_ = std::move(path); }
-    // The shipped read-only files copied on first start: <assets>/StreamingAssets.
+    // The shipped read-only files copied on first start: <assets>/StreamingAssets
+    // unless set otherwise.
     std::string streamingAssetsPath() const;
+    void setStreamingAssetsPath(std::string path) { streamingAssetsPath_ = std::move(path); }
 
     // $XDG_DATA_HOME/sanctuary, or ~/.local/share/sanctuary.
     static std::string defaultDataDirectory();
 
 private:
-    Engine& engine_;
+    Runtime& runtime_;
     RuntimePlatform platform_ = RuntimePlatform::LinuxPlayer;
     bool editor_ = false;
     std::string persistentDataPath_;
+    std::string streamingAssetsPath_;
     std::function<bool(const std::string&)> opener_;
     std::vector<std::string> opened_;
 };

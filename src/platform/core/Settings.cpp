@@ -1,10 +1,10 @@
-#include "platform/app/Settings.h"
+#include "platform/core/Settings.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
-#include "platform/scene/JsonFields.h"
 
 namespace sanctuary {
 
@@ -18,9 +18,12 @@ bool Settings::loadFile(const std::string& path, Log& log) {
     if (!in) return true;
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        Json json = parseJson(text.str());
-        if (!json.is_object()) throw FieldError("expected a JSON object of settings");
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        log.error("{0}: expected a JSON object of settings", path);
+        return false;
+    }
+    {
         for (auto& [key, value] : json.items()) {
             if (value.is_string())
                 values_[key] = value.get<std::string>();
@@ -29,11 +32,8 @@ bool Settings::loadFile(const std::string& path, Log& log) {
             else
                 log.warning("{0}: setting \"{1}\" is not a text, number or flag; skipped", path, key);
         }
-        return true;
-    } catch (const FieldError& e) {
-        log.error("{0}: {1}", path, e.what());
-        return false;
     }
+    return true;
 }
 
 }  // namespace sanctuary

@@ -1,92 +1,87 @@
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
-#include "platform/app/Application.h"
-#include "platform/app/Settings.h"
+#include "platform/core/Application.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Entity.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/AssetStore.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 
 namespace sanctuary {
 
 namespace {
 // Runs one lifecycle hook; an exception ends only that hook and is logged.
-void callHook(Engine& engine, Behaviour& b, void (Behaviour::*hook)(), const char* name) {
+void callHook(Runtime& runtime, Behaviour& b, void (Behaviour::*hook)(), const char* name) {
     try {
         (b.*hook)();
     } catch (...) {
-        engine.reportException(std::string(b.typeName()) + "." + name, std::current_exception());
+        runtime.reportException(std::string(b.typeName()) + "." + name, std::current_exception());
     }
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
+    components_ = std::make_unique<ComponentRegistry>();
     routines_ = std::make_unique<RoutineScheduler>(*this);
     settings_ = std::make_unique<Settings>();
     application_ = std::make_unique<Application>(*this);
-    assets_ = std::make_unique<AssetStore>(*this, options_.assetsDirectory);
-    input_ = std::make_unique<Input>(*this);
-    eventSystem_ = std::make_unique<EventSystem>(*this);
-    physics_ = std::make_unique<PhysicsWorld>(*this);
-    setPhysicsStep([this](float dt) { physics_->step(dt); });
-    scenes_ = std::make_unique<SceneManager>(*this);
 }
 
-Engine::~Engine() {
-    // Unload everything while the services still exist, so destroy hooks can use them.
-    scenes_->unloadAll();
-    flushDestroyed();
-    scenes_.reset();
-    routines_.reset();
+Runtime::~Runtime() = default;
+
+void Runtime::missingService(const char* type) {
+    // A kind asked for a service the engine never provided: a wiring fault of our own code.
+    std::fprintf(stderr, "No service of type %s was provided to the runtime\n", type);
+    std::abort();
 }
 
-void Engine::runFrame(float dt) {
-    dt = std::clamp(dt, 0.0f, time_.maximumDeltaTime_);
+float Runtime::advanceClock(float dt) {
+    dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, time_.maximumDeltaTime_) : 0.0f;
     time_.deltaTime_ = dt;
     time_.time_ += dt;
     time_.realtime_ += dt;
     ++time_.frameCount_;
-
-    input_->beginFrame();
-    scenes_->finishPendingLoads();
-
-    // Physics steps until the physics clock has caught up with the game clock.
-    const double step = time_.fixedDeltaTime_;
-    while (time_.fixedTime_ + step <= time_.time_ + 1e-9) {
-        time_.fixedTime_ += step;
-        time_.inFixedStep_ = true;
-        runList(fixedList);
-        if (physicsStep_) {
-            try {
-                physicsStep_(static_cast<float>(step));
-            } catch (...) {
-                reportException("physics step", std::current_exception());
-            }
-        }
-        if (afterPhysicsStep_) afterPhysicsStep_();
-        time_.inFixedStep_ = false;
-    }
-
-    runStarts();
-    eventSystem_->process();
-    runList(updateList);
-    routines_->resumeDue();
-    runList(lateList);
-    flushDestroyed();
-    input_->endFrame();
+    return dt;
 }
 
-void Engine::reportException(std::string_view where, std::exception_ptr error) {
+bool Runtime::beginFixedStepIfDue() {
+    const double step = time_.fixedDeltaTime_;
+    if (time_.fixedTime_ + step > time_.time_ + 1e-9) return false;
+    time_.fixedTime_ += step;
+    time_.inFixedStep_ = true;
+    return true;
+}
+
+void Runtime::post(std::function<void()> work) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(work));
+}
+
+void Runtime::runPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(postedMutex_);
+        batch.swap(posted_);
+    }
+    for (auto& work : batch) {
+        try {
+            work();
+        } catch (...) {
+            reportException("posted work", std::current_exception());
+        }
+    }
+}
+
+void Runtime::reportException(std::string_view where, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -96,14 +91,14 @@ void Engine::reportException(std::string_view where, std::exception_ptr error) {
     }
 }
 
-Entity& Engine::createEntity(std::string name, Entity* parent) {
+Entity& Runtime::createEntity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity& e = *owned;
     if (parent) {
         e.parent_ = parent;
         parent->children_.push_back(std::move(owned));
     } else {
-        Scene& scene = scenes_->activeOrDefault();
+        Scene& scene = activeOrDefaultScene();
         e.scene_ = &scene;
         scene.roots_.push_back(std::move(owned));
     }
@@ -111,13 +106,13 @@ Entity& Engine::createEntity(std::string name, Entity* parent) {
     return e;
 }
 
-void Engine::destroy(Entity& entity) {
+void Runtime::destroy(Entity& entity) {
     if (!entity.alive()) return;
     markDying(entity);
     dyingEntities_.push_back(&entity);
 }
 
-void Engine::markDying(Entity& entity) {
+void Runtime::markDying(Entity& entity) {
     entity.markDying();
     for (auto& c : entity.components_) {
         if (Behaviour* b = c->behaviour_) {
@@ -130,7 +125,7 @@ void Engine::markDying(Entity& entity) {
         if (child->alive()) markDying(*child);
 }
 
-void Engine::destroy(Component& component) {
+void Runtime::destroy(Component& component) {
     if (!component.alive()) return;
     if (Behaviour* b = component.behaviour_) {
         for (int list = 0; list < 4; ++list) removeFromList(static_cast<HookList>(list), *b);
@@ -140,14 +135,14 @@ void Engine::destroy(Component& component) {
     dyingComponents_.push_back(&component);
 }
 
-void Engine::dontDestroyOnLoad(Entity& entity) {
+void Runtime::dontDestroyOnLoad(Entity& entity) {
     Entity* root = &entity;
     if (root->parent_) {
         log_.warning("DontDestroyOnLoad only works for root entities; keeping the root of \"{0}\"", entity.name());
         while (root->parent_) root = root->parent_;
     }
     Scene* from = root->scene_;
-    Scene& persistent = scenes_->persistentScene();
+    Scene& persistent = persistentScene();
     if (!from || from == &persistent) return;
     auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& p) { return p.get() == root; });
     if (it == from->roots_.end()) return;
@@ -172,28 +167,28 @@ void collectTagged(const Entity& e, std::string_view tag, std::vector<Entity*>& 
 }
 }  // namespace
 
-Entity* Engine::find(std::string_view name) const {
-    for (Scene* s : scenes_->searchOrder())
+Entity* Runtime::find(std::string_view name) const {
+    for (Scene* s : sceneSearchOrder())
         for (int i = 0; i < s->rootCount(); ++i)
             if (Entity* hit = findIn(s->root(i), name, false)) return hit;
     return nullptr;
 }
 
-Entity* Engine::findWithTag(std::string_view tag) const {
-    for (Scene* s : scenes_->searchOrder())
+Entity* Runtime::findWithTag(std::string_view tag) const {
+    for (Scene* s : sceneSearchOrder())
         for (int i = 0; i < s->rootCount(); ++i)
             if (Entity* hit = findIn(s->root(i), tag, true)) return hit;
     return nullptr;
 }
 
-std::vector<Entity*> Engine::findAllWithTag(std::string_view tag) const {
+std::vector<Entity*> Runtime::findAllWithTag(std::string_view tag) const {
     std::vector<Entity*> out;
-    for (Scene* s : scenes_->searchOrder())
+    for (Scene* s : sceneSearchOrder())
         for (int i = 0; i < s->rootCount(); ++i) collectTagged(s->root(i), tag, out);
     return out;
 }
 
-void Engine::componentAttached(Component& component) {
+void Runtime::componentAttached(Component& component) {
     Entity& e = component.entity();
     Behaviour* b = component.behaviour_;
     if (!b || !e.activeInHierarchy_ || !e.alive()) return;
@@ -202,7 +197,7 @@ void Engine::componentAttached(Component& component) {
     if (b->enabled_ && b->alive() && e.activeInHierarchy_ && !b->live_) goLive(*b);
 }
 
-void Engine::behaviourEnabledChanged(Behaviour& b) {
+void Runtime::behaviourEnabledChanged(Behaviour& b) {
     if (!b.alive()) return;
     Entity& e = b.entity();
     if (!e.activeInHierarchy_) return;
@@ -212,14 +207,7 @@ void Engine::behaviourEnabledChanged(Behaviour& b) {
         goDormant(b);
 }
 
-void Engine::activeChanged(Entity& entity) { refreshActive(entity); }
-
-void Engine::endBuild() {
-    assert(building_ > 0);
-    --building_;
-}
-
-void Engine::refreshActive(Entity& e) {
+void Runtime::refreshActive(Entity& e) {
     bool parentActive = e.parent_ ? e.parent_->activeInHierarchy_ : (e.scene_ != nullptr && e.scene_->loaded_);
     bool should = e.activeSelf_ && parentActive && e.alive();
     if (should == e.activeInHierarchy_) return;
@@ -244,7 +232,7 @@ void Engine::refreshActive(Entity& e) {
     for (size_t i = 0; i < e.children_.size(); ++i) refreshActive(*e.children_[i]);
 }
 
-void Engine::goLive(Behaviour& b) {
+void Runtime::goLive(Behaviour& b) {
     b.live_ = true;
     if (!b.started_) {
         addToList(startList, b);
@@ -256,19 +244,19 @@ void Engine::goLive(Behaviour& b) {
     callHook(*this, b, &Behaviour::onEnable, "onEnable");
 }
 
-void Engine::goDormant(Behaviour& b) {
+void Runtime::goDormant(Behaviour& b) {
     b.live_ = false;
     for (int list = 0; list < 4; ++list) removeFromList(static_cast<HookList>(list), b);
     callHook(*this, b, &Behaviour::onDisable, "onDisable");
 }
 
-void Engine::addToList(HookList list, Behaviour& b) {
+void Runtime::addToList(HookList list, Behaviour& b) {
     if (b.slots_[list] >= 0) return;
     b.slots_[list] = static_cast<int>(lists_[list].items.size());
     lists_[list].items.push_back(&b);
 }
 
-void Engine::removeFromList(HookList list, Behaviour& b) {
+void Runtime::removeFromList(HookList list, Behaviour& b) {
     int slot = b.slots_[list];
     if (slot < 0) return;
     lists_[list].items[static_cast<size_t>(slot)] = nullptr;
@@ -276,7 +264,7 @@ void Engine::removeFromList(HookList list, Behaviour& b) {
     b.slots_[list] = -1;
 }
 
-void Engine::compactList(HookList list) {
+void Runtime::compactList(HookList list) {
     auto& l = lists_[list];
     if (!l.dirty) return;
     size_t out = 0;
@@ -290,7 +278,7 @@ void Engine::compactList(HookList list) {
     l.dirty = false;
 }
 
-void Engine::runStarts() {
+void Runtime::runStarts() {
     auto& pending = lists_[startList].items;
     const size_t count = pending.size();
     for (size_t i = 0; i < count; ++i) {
@@ -309,7 +297,7 @@ void Engine::runStarts() {
     compactList(startList);
 }
 
-void Engine::runList(HookList list) {
+void Runtime::runList(HookList list) {
     auto& items = lists_[list].items;
     const size_t count = items.size();
     size_t i = 0;
@@ -341,7 +329,7 @@ void Engine::runList(HookList list) {
     compactList(list);
 }
 
-void Engine::flushDestroyed() {
+void Runtime::flushDestroyed() {
     // Destroy hooks may destroy more; keep going until nothing is left.
     while (!dyingEntities_.empty() || !dyingComponents_.empty()) {
         std::vector<Component*> components;
@@ -351,11 +339,11 @@ void Engine::flushDestroyed() {
         entities.swap(dyingEntities_);
         for (Entity* e : entities) destroyNow(*e);
     }
-    scenes_->releaseUnloaded();
+    releaseUnloadedScenes();
 }
 
 namespace {
-void runDestroyHooks(Engine& engine, Entity& e) {
+void runDestroyHooks(Runtime& engine, Entity& e) {
     for (auto& c : e.components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
@@ -365,7 +353,7 @@ void runDestroyHooks(Engine& engine, Entity& e) {
 }
 }  // namespace
 
-void Engine::destroyNow(Entity& e) {
+void Runtime::destroyNow(Entity& e) {
     // An entity destroyed twice, or inside a subtree already freed this frame, is skipped.
     auto stillOwned = [&] {
         if (e.parent_) return true;
@@ -399,7 +387,7 @@ void Engine::destroyNow(Entity& e) {
     }
 }
 
-void Engine::destroyComponentNow(Component& c) {
+void Runtime::destroyComponentNow(Component& c) {
     Entity& e = c.entity();
     if (Behaviour* b = c.behaviour_) {
         if (b->live_) {

@@ -13,19 +13,18 @@
 
 namespace sanctuary {
 
-// Maps the type names used in scene files to component factories. Filled once at
-// start-up by SANCTUARY_REGISTER in each component's source file; read-only after.
+// Maps the type names used in scene files to component factories. One per
+// runtime, filled at start-up by the explicit register<Folder>Types() calls of
+// each platform kind and app folder; read-only after.
 class ComponentRegistry {
 public:
     using Factory = std::function<Component&(Entity&)>;
 
-    static ComponentRegistry& instance();
-
+    // Registers T under its SANCTUARY_COMPONENT name (a second call replaces it).
     template <class T>
-    bool add() {
+    void add() {
         std::string name(T::staticTypeName);
         factories_[name] = [](Entity& e) -> Component& { return e.addComponent<T>(); };
-        return true;
     }
     // Adds a new component of the named type to `entity`; nullptr for unknown names.
     Component* create(std::string_view typeName, Entity& entity) const;
@@ -35,9 +34,5 @@ public:
 private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
-
-// Registers a component type under its SANCTUARY_COMPONENT name (in its .cpp file).
-#define SANCTUARY_REGISTER(Type) \
-    static const bool sanctuaryRegistered_##Type = ::sanctuary::ComponentRegistry::instance().add<Type>()
 
 }  // namespace sanctuary

@@ -1,9 +1,9 @@
-#include "platform/scene/SceneDump.h"
+#include "platform/runner/SceneDump.h"
 
 #include <fstream>
 
-#include "platform/core/Engine.h"
-#include "platform/scene/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/SceneManager.h"
 

@@ -1,4 +1,4 @@
-#include "platform/app/FileSystem.h"
+#include "platform/core/FileSystem.h"
 
 #include <fcntl.h>
 #include <unistd.h>

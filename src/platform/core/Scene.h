@@ -29,7 +29,7 @@ public:
     Entity* findPath(std::string_view path) const;
 
 private:
-    friend class Engine;
+    friend class Runtime;
     friend class Entity;
     friend class SceneManager;
     std::string name_;

@@ -1,11 +1,6 @@
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace sanctuary {
-
-ComponentRegistry& ComponentRegistry::instance() {
-    static ComponentRegistry registry;
-    return registry;
-}
 
 Component* ComponentRegistry::create(std::string_view typeName, Entity& entity) const {
     auto it = factories_.find(typeName);

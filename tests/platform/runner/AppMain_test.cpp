@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppMain.h"
-#include "platform/app/FileSystem.h"
+#include "main/registerComponentTypes.h"
+#include "platform/runner/AppMain.h"
+#include "platform/core/FileSystem.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -34,7 +35,7 @@ struct AppRun {
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
-        return runApp(static_cast<int>(argv.size()), argv.data());
+        return runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes);
     }
     std::string read(const std::string& name) { return FileSystem::readText((dir / name).string()).value_or(""); }
 };
