@@ -85,10 +85,9 @@ struct WebClient::Worker {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server may redirect to another web address, never into the device's files,
         // and a secure request never on to plain http.
-        bool secure = t.url.size() >= 8 && curl_strnequal(t.url.c_str(), "https://", 8);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(t.url));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(t.options.connectTimeout));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(t.options.timeout));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.options.maxBytes));
@@ -163,6 +162,11 @@ WebClient::~WebClient() {
     wake();
     thread_.join();
     curl_multi_cleanup(worker_->multi);
+}
+
+const char* WebClient::redirectProtocols(const std::string& url) {
+    bool secure = url.size() >= 8 && curl_strnequal(url.c_str(), "https://", 8);
+    return secure ? "https" : "http,https";
 }
 
 std::shared_ptr<WebClient> WebClient::shared() {
