@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
     serveCommand->add_option("--port", serverOptions.port, "Port to listen on (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
+    serveCommand->add_option("--threads", serverOptions.threads, "Request threads (0 picks max(8, cores))")
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str();
     serveCommand->add_option("--issuer", serverOptions.issuer,
                              "Public URL of the service, when it sits behind a proxy");
     serveCommand->add_option("--allowed-origin", serverOptions.allowedOrigins,
