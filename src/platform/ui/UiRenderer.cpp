@@ -91,15 +91,17 @@ struct UiRenderer::Walk {
     std::vector<const AdHolder*> adHolders;
 };
 
-UiRenderer::UiRenderer(Runtime& runtime)
+UiRenderer::UiRenderer(Runtime& runtime, const std::string& fontFile)
     : runtime_(runtime),
       scenes_(runtime.service<SceneManager>()),
       input_(runtime.service<Input>()),
       events_(runtime.service<EventSystem>()),
       painter_(std::make_unique<UiPainter>(runtime.log())) {
-    const std::string fontFile = findFont(runtime.settings().get("uiFont"), runtime.runtimeOptions().assetsDirectory);
+    const std::string file = !fontFile.empty() ? fontFile
+                                               : findFont(runtime.settings().get("uiFont"),
+                                                          runtime.runtimeOptions().assetsDirectory);
     std::string error = "no font file was found";
-    if (!fontFile.empty()) font_ = FontAtlas::open(fontFile, error);
+    if (!file.empty()) font_ = FontAtlas::open(file, error);
     if (!font_) runtime.log().error("Interface text is not drawn: {0} (set \"uiFont\" to a TrueType font file)", error);
 }
 
@@ -289,6 +291,9 @@ void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& la
         style.alignment = text->alignment;
         style.wrap = text->wrap;
         style.lineSpacing = text->lineSpacing;
+        style.bestFit = text->bestFit;
+        style.minSize = std::max(1, static_cast<int>(std::lround(text->minSize * layout.scale.y)));
+        style.maxSize = std::max(1, static_cast<int>(std::lround(text->maxSize * layout.scale.y)));
         const UiTextLayout laid = UiTextLayout::build(*font_, text->text, rect, style);
         for (const UiPlacedGlyph& glyph : laid.glyphs)
             out.add({glyph.screen, glyph.atlas.x, glyph.atlas.y, glyph.atlas.xMax(), glyph.atlas.yMax(), color, 1, &g},

@@ -36,15 +36,16 @@ struct Texture;
 class UiRenderer {
 public:
     // Reaches the scenes, input and UI events through `runtime`'s services. The
-    // font is the setting "uiFont" when it names a file, else
-    // <assets>/fonts/DejaVuSans.ttf, else DejaVu Sans of the system's fonts
-    // package; with none, text is not drawn (one error in the log).
-    explicit UiRenderer(Runtime& runtime);
+    // font is `fontFile` when given, else found by findFont; when it cannot be
+    // opened, text is not drawn (one error in the log).
+    explicit UiRenderer(Runtime& runtime, const std::string& fontFile = {});
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // The font file to use (see the constructor); empty when none exists.
+    // The font file to use: `setting` (the setting "uiFont") when it names a
+    // file, else <assetsRoot>/fonts/DejaVuSans.ttf, else DejaVu Sans of the
+    // system's fonts package; empty when none exists.
     static std::string findFont(const std::string& setting, const std::string& assetsRoot);
 
     // The frame's UI as quads for a `widthPx` x `heightPx` target (the size the
