@@ -1,7 +1,6 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <epoxy/gl.h>
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 #include <algorithm>

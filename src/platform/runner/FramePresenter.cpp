@@ -3,24 +3,13 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/SceneRenderer.h"
-
-// The UI drawing joins the frame once the render kind has it.
-#if __has_include("platform/render/UiRenderer.h")
-#include "platform/render/UiRenderer.h"
-#define SANCTUARY_HAS_UI_RENDERER 1
-#else
-namespace sanctuary {
-class UiRenderer {};
-}  // namespace sanctuary
-#endif
+#include "platform/ui/UiRenderer.h"
 
 namespace sanctuary {
 
 FramePresenter::FramePresenter(Runtime& runtime, std::unique_ptr<GlContext> context)
     : runtime_(runtime), context_(std::move(context)), scene_(std::make_unique<SceneRenderer>(runtime)) {
-#ifdef SANCTUARY_HAS_UI_RENDERER
     ui_ = std::make_unique<UiRenderer>(runtime);
-#endif
 }
 
 FramePresenter::~FramePresenter() {
@@ -46,9 +35,7 @@ std::unique_ptr<FramePresenter> FramePresenter::offscreen(Runtime& runtime, int 
 void FramePresenter::draw() {
     context_->bindDrawTarget();
     scene_->draw(context_->width(), context_->height());
-#ifdef SANCTUARY_HAS_UI_RENDERER
     ui_->draw(context_->width(), context_->height());
-#endif
 }
 
 void FramePresenter::present() { context_->present(); }
