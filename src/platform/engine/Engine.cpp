@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
+#include "platform/render/GlobalIllumination.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
@@ -31,6 +32,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*meshes_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
+    lighting_ = std::make_unique<GlobalIllumination>(*this);
+    provide(*lighting_);
 
     registerPhysicsTypes(components());
     registerRenderTypes(components());
@@ -58,6 +61,7 @@ void Engine::runFrame(float dt) {
     input_->beginFrame();
     runPosted();
     scenes_->finishPendingLoads();
+    lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {
