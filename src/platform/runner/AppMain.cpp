@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Settings.h"
@@ -126,7 +127,11 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     }
     double seconds = o.seconds > 0 ? o.seconds : (script ? script->endTime() + 1.0 : 10.0);
 
-    if (!o.headless) engine.log().info("No window yet: running headless");
+    if (!o.headless) {
+        engine.log().info("No window yet: running headless");
+        // Sound goes to the system's output when there is one; otherwise it plays silently.
+        engine.audio().openSystemDevice();
+    }
     // Kept by the receiver until the landing scene subscribes to it.
     if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
     if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
