@@ -105,6 +105,8 @@ TEST(Narration, AFailedFetchLeavesTheNarratorAsItWasAndNamesTheUrl) {
     auto& missing = iw.addDot(0, "Missing", {1, 0, 10}, {"Missing", "", server.url("/missing.wav"), ""});
     auto& page = iw.addDot(0, "Page", {2, 0, 10}, {"Page", "", server.url("/page.wav"), ""});
     iw.start();
+    // The fixture is a quarter second long: looping keeps it going while the others fail.
+    iw.narrator->setLoop(true);
     good.activateInfo();
     ASSERT_TRUE(stepUntil(iw.world, [&] { return iw.narrator->isPlaying(); }));
     for (infoController* dot : {&missing, &page}) {
