@@ -6,6 +6,8 @@
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/registerNavigationTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
@@ -26,12 +28,15 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*eventSystem_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     provide(*physics_);
+    navigation_ = std::make_unique<NavigationWorld>(*this);
+    provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
 
     registerPhysicsTypes(components());
     registerRenderTypes(components());
     registerAnimationTypes(components());
+    registerNavigationTypes(components());
     registerUiTypes(components());
     if (options_.registerTypes) options_.registerTypes(components());
 }
@@ -41,6 +46,7 @@ Engine::~Engine() {
     scenes_->unloadAll();
     flushDestroyed();
     scenes_.reset();
+    navigation_->clear();
     routines().clear();
 }
 
@@ -68,6 +74,7 @@ void Engine::runFrame(float dt) {
     }
 
     runStarts();
+    navigation_->update(time().deltaTime());
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

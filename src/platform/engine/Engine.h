@@ -13,6 +13,7 @@ class AssetStore;
 class ComponentRegistry;
 class EventSystem;
 class Input;
+class NavigationWorld;
 class PhysicsWorld;
 class SceneManager;
 
@@ -31,7 +32,7 @@ struct EngineOptions : RuntimeOptions {
 // Order inside runFrame(dt):
 //   input, posted main-thread work, finished scene loads, physics steps (0..n:
 //   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
+//   behaviours, the navigation crowd, UI events, every-frame hooks, routines, late hooks, end-of-frame
 //   destruction.
 class Engine : public Runtime {
 public:
@@ -46,6 +47,7 @@ public:
     EventSystem& eventSystem() { return *eventSystem_; }
     AssetStore& assets() { return *assets_; }
     PhysicsWorld& physics() { return *physics_; }
+    NavigationWorld& navigation() { return *navigation_; }
     const EngineOptions& options() const { return options_; }
 
     std::vector<Scene*> sceneSearchOrder() const override;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
+    std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<SceneManager> scenes_;
 };
 
