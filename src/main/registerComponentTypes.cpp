@@ -2,6 +2,7 @@
 
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
+#include "npc/registerNpcTypes.h"
 #include "progress/registerProgressTypes.h"
 #include "ui/registerPresentationTypes.h"
 
@@ -11,6 +12,7 @@ void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
     registerCameraTypes(registry);
+    registerNpcTypes(registry);
     registerPresentationTypes(registry);
 }
 

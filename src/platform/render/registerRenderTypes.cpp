@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/VideoPlayer.h"
 
@@ -10,6 +11,7 @@ namespace sanctuary {
 void registerRenderTypes(ComponentRegistry& registry) {
     registry.add<Camera>();
     registry.add<ParticleSystem>();
+    registry.add<SkinnedMeshRenderer>();
     registry.add<VideoPlayer>();
 }
 
