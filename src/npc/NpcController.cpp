@@ -77,8 +77,12 @@ void NpcController::BreakHold() {
 }
 
 Routine NpcController::ClearFutureHold() {
-    co_await until([this] { return !animator || animator->getBool(holdParamHash); });
-    if (animator) animator->setBool(holdParamHash, false);
+    uint64_t clears = holdClears_;
+    co_await until([this, clears] { return !animator || animator->getBool(holdParamHash) || holdClears_ != clears; });
+    if (animator && animator->getBool(holdParamHash)) {
+        animator->setBool(holdParamHash, false);
+        ++holdClears_;
+    }
 }
 
 void NpcController::Reset() {

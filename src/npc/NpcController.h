@@ -52,6 +52,9 @@ private:
     Routine HoldPostAction();
     Routine ClearFutureHold();
     EventToken resetToken_;
+    // Rises each time a pending release clears a raised hold, so that every
+    // release waiting for the same raise ends on it.
+    uint64_t holdClears_ = 0;
 };
 
 }  // namespace sanctuary

@@ -76,7 +76,8 @@ void NpcSmbNav::onStateUpdate(Animator& animator, const AnimatorStateInfo&, int)
             snapStartRot = animator.rootRotation();
             snapProgress = 0;
         }
-        snapProgress = Mathf::clamp01(static_cast<float>((now - snapStartTime) / snapTime));
+        // In float, as snapTime is: a snap of 0.4 s ends in the frame 0.4 s after it began.
+        snapProgress = Mathf::clamp01(static_cast<float>(now - snapStartTime) / snapTime);
         animator.setRootPosition(Vector3::lerpUnclamped(snapStartPos, point.destination.position, snapProgress));
         animator.setRootRotation(nlerp(snapStartRot, point.destination.rotation, snapProgress));
         if (snapProgress >= 1) {

@@ -66,7 +66,7 @@ void NavMeshAgent::followCrowd() {
 
 bool NavMeshAgent::setDestination(Vector3 target) {
     auto* w = world();
-    if (hasDestination_ && crowdIndex_ >= 0 && Vector3::distance(target, destination_) < 1e-4f) {
+    if (w && hasDestination_ && crowdIndex_ >= 0 && Vector3::distance(target, destination_) < 1e-4f) {
         // The same place again: keep the path unless its search failed.
         if (!w->agentState(crowdIndex_).failed) return true;
     }
@@ -74,6 +74,13 @@ bool NavMeshAgent::setDestination(Vector3 target) {
     hasDestination_ = true;
     if (!w || crowdIndex_ < 0) return w && w->hasNavMesh();
     return w->requestMove(crowdIndex_, target);
+}
+
+Vector3 NavMeshAgent::destination() const {
+    auto* w = world();
+    if (!w || crowdIndex_ < 0 || !hasDestination_) return destination_;
+    CrowdAgentState s = w->agentState(crowdIndex_);
+    return s.hasTarget ? s.target : destination_;
 }
 
 void NavMeshAgent::resetPath() {

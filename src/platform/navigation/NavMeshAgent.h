@@ -40,7 +40,8 @@ public:
     // Plans a path to `target`; false when there is no mesh point near it. Asking
     // again for the destination it already has keeps the path it is on.
     bool setDestination(Vector3 target);
-    Vector3 destination() const { return destination_; }
+    // The destination as it lies on the mesh (as given while there is no path).
+    Vector3 destination() const;
     // Drops the path; the agent comes to a stop.
     void resetPath();
     // Puts the agent (and the entity) at the mesh point nearest `position`,

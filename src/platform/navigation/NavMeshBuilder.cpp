@@ -112,6 +112,18 @@ std::vector<unsigned char> NavMeshBuilder::build(const NavMeshGeometry& geometry
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = 1.0f * cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    if (s.boundsSize.x > 0 && s.boundsSize.y > 0 && s.boundsSize.z > 0) {
+        // Rasterizing clips every triangle to the heightfield's box.
+        Vector3 lo = s.boundsCenter - s.boundsSize * 0.5f, hi = s.boundsCenter + s.boundsSize * 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            cfg.bmin[i] = std::max(cfg.bmin[i], lo[i]);
+            cfg.bmax[i] = std::min(cfg.bmax[i], hi[i]);
+        }
+        if (!(cfg.bmin[0] < cfg.bmax[0] && cfg.bmin[1] < cfg.bmax[1] && cfg.bmin[2] < cfg.bmax[2])) {
+            error = "no geometry inside the bounds";
+            return {};
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long long>(cfg.width) * cfg.height > 4096LL * 4096LL) {
         error = "the walkable area is too large for one tile at this cell size";

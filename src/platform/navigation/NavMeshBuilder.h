@@ -28,6 +28,10 @@ struct NavMeshSettings {
     float agentSlope = 45.0f;   // steepest walkable slope, degrees
     float cellSize = 0.1f;      // horizontal voxel size
     float cellHeight = 0.05f;   // vertical voxel size
+    // The part of the world to build in (geometry outside is cut off); a zero
+    // size takes the bounds of all the geometry.
+    Vector3 boundsCenter;
+    Vector3 boundsSize;
 };
 
 // Builds navigation-mesh data (one tile) from geometry with Recast. The bytes

@@ -20,6 +20,8 @@ void NavMeshSurface::describe(Fields& fields) {
     fields.field("agentSlope", settings.agentSlope);
     fields.field("cellSize", settings.cellSize);
     fields.field("cellHeight", settings.cellHeight);
+    fields.field("boundsCenter", settings.boundsCenter);
+    fields.field("boundsSize", settings.boundsSize);
     int64_t mask = layerMask;
     fields.field("layerMask", mask);
     if (fields.reading()) layerMask = static_cast<uint32_t>(mask);

@@ -28,6 +28,64 @@ struct NavMeshDeleter {
 };
 
 Vector3 toVector(const float* v) { return {v[0], v[1], v[2]}; }
+
+int align4(int size) { return (size + 3) & ~3; }
+
+// True when `bytes` is one whole Detour tile: the header's counts must add up to
+// the size, or Detour would read past the end of the data.
+bool wholeTile(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < sizeof(dtMeshHeader)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                    h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    for (int c : counts)
+        if (c < 0 || c > (1 << 24)) return false;
+    long long size = align4(sizeof(dtMeshHeader)) + align4(static_cast<int>(sizeof(float)) * 3 * h.vertCount) +
+                     align4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+                     align4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount) +
+                     align4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                     align4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount) +
+                     align4(4 * h.detailTriCount) + align4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount) +
+                     align4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    return size == static_cast<long long>(bytes.size());
+}
+
+// Cache files: a magic word, a checksum of the tile, then the tile.
+constexpr char cacheMagic[8] = {'S', 'N', 'A', 'V', 'M', 'S', 'H', '1'};
+
+uint64_t checksum(const unsigned char* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::vector<unsigned char> cacheFile(const std::vector<unsigned char>& tile) {
+    uint64_t sum = checksum(tile.data(), tile.size());
+    unsigned char head[sizeof cacheMagic + sizeof sum];
+    std::memcpy(head, cacheMagic, sizeof cacheMagic);
+    std::memcpy(head + sizeof cacheMagic, &sum, sizeof sum);
+    std::vector<unsigned char> out(sizeof head + tile.size());
+    std::memcpy(out.data(), head, sizeof head);
+    if (!tile.empty()) std::memcpy(out.data() + sizeof head, tile.data(), tile.size());
+    return out;
+}
+
+// The tile of a cache file, or empty when the file is damaged.
+std::vector<unsigned char> tileOf(const std::vector<unsigned char>& file) {
+    size_t head = sizeof cacheMagic + sizeof(uint64_t);
+    if (file.size() <= head || std::memcmp(file.data(), cacheMagic, sizeof cacheMagic) != 0) return {};
+    uint64_t sum;
+    std::memcpy(&sum, file.data() + sizeof cacheMagic, sizeof sum);
+    if (checksum(file.data() + head, file.size() - head) != sum) return {};
+    std::vector<unsigned char> tile(file.size() - head);
+    std::memcpy(tile.data(), file.data() + head, tile.size());
+    return tile;
+}
 }  // namespace
 
 struct NavigationWorld::Backend {
@@ -67,7 +125,7 @@ void NavigationWorld::clear() {
 
 bool NavigationWorld::load(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings) {
     clear();
-    if (bytes.size() < 16) return false;
+    if (!wholeTile(bytes)) return false;
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
     if (!data) return false;
     std::memcpy(data, bytes.data(), bytes.size());
@@ -102,7 +160,7 @@ bool NavigationWorld::build(const NavMeshGeometry& geometry, const NavMeshSettin
     fromCache_ = false;
     std::string file = cacheFolder.empty() ? std::string() : cacheFolder + "/" + hash_ + ".navmesh";
     if (!file.empty() && FileSystem::fileExists(file)) {
-        if (auto bytes = FileSystem::readBytes(file); bytes && load(*bytes, settings)) {
+        if (auto bytes = FileSystem::readBytes(file); bytes && load(tileOf(*bytes), settings)) {
             fromCache_ = true;
             return true;
         }
@@ -118,7 +176,7 @@ bool NavigationWorld::build(const NavMeshGeometry& geometry, const NavMeshSettin
     if (!file.empty()) {
         std::string writeError;
         if (!FileSystem::directoryExists(cacheFolder)) FileSystem::createDirectory(cacheFolder, &writeError);
-        if (!FileSystem::writeBytes(file, bytes, &writeError))
+        if (!FileSystem::writeBytes(file, cacheFile(bytes), &writeError))
             runtime_.log().warning("Navigation mesh cache not written: {0}", writeError);
     }
     return true;

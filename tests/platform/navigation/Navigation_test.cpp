@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Entity.h"
@@ -121,13 +122,43 @@ TEST(Navigation, TheMeshIsCachedInTheDataFolderByGeometryHash) {
     EXPECT_NE(nav.lastHash(), first);
     EXPECT_FALSE(nav.loadedFromCache());
 
-    // A damaged cache file is built over, not trusted.
+    // A damaged cache file is built over, not trusted: cut short, or one byte changed.
     std::filesystem::resize_file(file, 40);
     world.engine().destroy(*world.engine().find("Crate"));
     world.step(1);
     ASSERT_TRUE(surface.build());
     EXPECT_FALSE(nav.loadedFromCache());
     EXPECT_TRUE(nav.hasNavMesh());
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.put('\x5a');
+    }
+    ASSERT_TRUE(surface.build());
+    EXPECT_FALSE(nav.loadedFromCache());
+    EXPECT_TRUE(world.log().containsFragment("is not valid; building anew"));
+}
+
+TEST(Navigation, DamagedMeshDataIsRefusedNotRead) {
+    World world;
+    NavMeshGeometry floor;
+    floor.addTriangles({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 1, 2, 0, 2, 3});
+    std::string error;
+    auto tile = NavMeshBuilder::build(floor, NavMeshSettings{}, error);
+    ASSERT_FALSE(tile.empty()) << error;
+    auto& nav = world.engine().navigation();
+    ASSERT_TRUE(nav.load(tile, NavMeshSettings{}));
+
+    auto truncated = tile;
+    truncated.resize(tile.size() / 2);
+    auto wrongMagic = tile;
+    wrongMagic[0] ^= 0xFF;
+    auto longer = tile;
+    longer.push_back(0);
+    for (auto* bad : {&truncated, &wrongMagic, &longer}) {
+        EXPECT_FALSE(nav.load(*bad, NavMeshSettings{}));
+        EXPECT_FALSE(nav.hasNavMesh());
+    }
 }
 
 TEST(Navigation, MovingBodiesAndTriggersAreNoPartOfTheMesh) {
