@@ -60,7 +60,38 @@ void Animator::describe(Fields& fields) {
     fields.field("rig", rig);
     fields.field("applyRootMotion", applyRootMotion);
     fields.field("speed", speed_);
-    if (fields.reading() && speed_ < 0) speed_ = 0;
+    if (fields.reading()) {
+        if (speed_ < 0) speed_ = 0;
+        return;
+    }
+    // Run-time state for dumps: the playing state of every layer and the parameters.
+    std::vector<std::string> states;
+    for (int l = 0; l < layerCount(); ++l) {
+        int s = layers_[static_cast<size_t>(l)].current.state;
+        states.push_back(s < 0 ? std::string() : controller->layers[static_cast<size_t>(l)].states[static_cast<size_t>(s)].name);
+    }
+    fields.field("currentStates", states);
+    if (controller)
+        for (auto& def : controller->parameters) {
+            double v = value(def.hash);
+            switch (def.type) {
+                case AnimatorParameterType::Float: {
+                    float f = static_cast<float>(v);
+                    fields.field(def.name, f);
+                    break;
+                }
+                case AnimatorParameterType::Int: {
+                    auto i = static_cast<int32_t>(v);
+                    fields.field(def.name, i);
+                    break;
+                }
+                default: {
+                    bool b = v != 0;
+                    fields.field(def.name, b);
+                    break;
+                }
+            }
+        }
 }
 
 void Animator::onCreate() { bind(); }
