@@ -2,6 +2,7 @@
 
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
+#include "info/registerInfoTypes.h"
 #include "progress/registerProgressTypes.h"
 #include "ui/registerPresentationTypes.h"
 
@@ -10,6 +11,7 @@ namespace sanctuary {
 void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
+    registerInfoTypes(registry);
     registerCameraTypes(registry);
     registerPresentationTypes(registry);
 }

@@ -35,6 +35,11 @@ public:
     void setFloat(int32_t id, float value) { parameters_[id] = value; }
     float getFloat(int32_t id) const { return static_cast<float>(value(id)); }
 
+    // Starts the state (by name) on `layer` (-1: the first layer that has it) at
+    // `normalizedTime`. False when there is no such state: this animator holds no
+    // controller states yet, so it always is.
+    bool play(std::string_view state, int layer = -1, float normalizedTime = 0) { return false; }
+
 private:
     // Every kind is kept as a double, which holds any int32 and float exactly.
     double value(int32_t id) const {

@@ -244,18 +244,32 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             Json argument = c.value("argument", Json());
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
+            auto plain = [](const Json& v) { return v.is_null() || v.is_boolean() || v.is_number() || v.is_string(); };
+            if (!plain(argument))
                 throw ScriptError(where + ": \"argument\" must be null, a flag, a number or a text");
-            action->step = [this, target, component, method, argument](Engine& e, double, Action& a) {
+            Json arguments = c.value("arguments", Json::array());
+            if (!arguments.is_array() || !std::all_of(arguments.begin(), arguments.end(), plain))
+                throw ScriptError(where + ": \"arguments\" must be a list of nulls, flags, numbers or texts");
+            if (!argument.is_null() && !arguments.empty())
+                throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
+            auto toArgument = [](const Json& v) {
+                if (v.is_boolean()) return CallArgument(v.get<bool>());
+                if (v.is_number()) return CallArgument(v.get<double>());
+                if (v.is_string()) return CallArgument(v.get<std::string>());
+                return CallArgument();
+            };
+            std::vector<CallArgument> values;
+            for (const Json& v : arguments) values.push_back(toArgument(v));
+            action->step = [this, target, component, method, argument, values, toArgument](Engine& e, double,
+                                                                                          Action& a) {
                 a.finished = true;
                 PersistentCall call;
                 call.target = Ref<Entity>(findByPath(e, target));
                 call.component = component;
                 call.method = method;
-                if (argument.is_boolean()) call.argument = CallArgument(argument.get<bool>());
-                if (argument.is_number()) call.argument = CallArgument(argument.get<double>());
-                if (argument.is_string()) call.argument = CallArgument(argument.get<std::string>());
-                if (!call.invoke(e.log())) ++failures_;
+                call.argument = toArgument(argument);
+                bool called = values.empty() ? call.invoke(e.log()) : call.invoke(e.log(), values);
+                if (!called) ++failures_;
             };
         }
         if (has("dump")) {

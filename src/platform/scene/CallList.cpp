@@ -13,7 +13,9 @@ void PersistentCall::describe(Fields& f) {
     f.field("argument", argument);
 }
 
-bool PersistentCall::invoke(Log& log) const {
+bool PersistentCall::invoke(Log& log) const { return invoke(log, {argument}); }
+
+bool PersistentCall::invoke(Log& log, const std::vector<CallArgument>& arguments) const {
     Entity* e = target.get();
     if (!e) {
         log.warning("Bound call {0}.{1}: the target object is missing", component, method);
@@ -31,7 +33,7 @@ bool PersistentCall::invoke(Log& log) const {
         log.warning("Bound call {0}.{1}: no such operation", component, method);
         return false;
     }
-    op->invoke(argument);
+    op->call(arguments);
     return true;
 }
 
