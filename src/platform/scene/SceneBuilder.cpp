@@ -35,9 +35,22 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
         } catch (const std::exception& e) {
             throw SceneError(origin_ + ": " + label + ": " + e.what());
         }
-        // The template's own references resolve inside its instance.
+        // The template's own references ("#id", "./Child", ".") resolve inside its
+        // instance. A path from a scene root points out of the template: it waits
+        // for the file that uses the template, so it can reach that file's other
+        // roots (which do not exist yet while a scene is being built).
         SceneBuilder inner(runtime_, it->get<std::string>());
         entity = inner.build(t->data()->root, t->data()->root.value("name", "Template"));
+        std::vector<PendingRef> own;
+        for (PendingRef& ref : inner.refs_) {
+            std::string path = ref.value.is_string() ? ref.value.get<std::string>() : std::string();
+            bool outward = !path.empty() && path[0] != '#' && path[0] != '@' && path != "." && path.rfind("./", 0) != 0;
+            if (outward)
+                refs_.push_back({std::move(ref.slot), ref.value, it->get<std::string>() + ": " + ref.label});
+            else
+                own.push_back(std::move(ref));
+        }
+        inner.refs_ = std::move(own);
         inner.resolve(entity.get(), nullptr);
     } else {
         entity = std::make_unique<Entity>(runtime_, node.value("name", std::string("Entity")));

@@ -222,6 +222,33 @@ TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
     EXPECT_EQ(b->getComponent<Probe>()->target.get(), b->find("Lid"));
 }
 
+TEST(Templates, AScenesTemplateReachesTheFilesOtherRootsAndKeepsItsOwn) {
+    World w;
+    w.engine().components().add<Probe>();
+    auto dir = w.dataDir();
+    // The template points at its own child, at a root of the scene that uses it
+    // (built after it) and at a child of that root.
+    std::ofstream(dir / "panel.json") << R"({"name":"Panel","id":"panel","components":[{"type":"Probe","fields":{
+        "target":"./Lid","peer":"Later","group":["#panel","Later/Inner","Missing"]}}],"children":[{"name":"Lid"}]})";
+    std::string scene = R"({"entities":[{"name":"Board","template":")" + (dir / "panel.json").string() +
+                        R"("},{"name":"Later","components":[{"type":"Probe"}],"children":[{"name":"Inner"}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(scene, "uses-template", -1), nullptr);
+    Entity* board = w.engine().find("Board");
+    Entity* later = w.engine().find("Later");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(later, nullptr);
+    auto* p = board->getComponent<Probe>();
+    EXPECT_EQ(p->target.get(), board->find("Lid"));
+    EXPECT_EQ(p->peer.get(), later->getComponent<Probe>());
+    ASSERT_EQ(p->group.size(), 3u);
+    EXPECT_EQ(p->group[0].get(), board);
+    EXPECT_EQ(p->group[1].get(), later->find("Inner"));
+    EXPECT_FALSE(p->group[2]);
+    EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
+    // Resolved before the created hooks run.
+    EXPECT_EQ(p->peerAtCreate, later);
+}
+
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
     w.engine().components().add<Probe>();
