@@ -4,6 +4,7 @@
 #include "camera/registerCameraTypes.h"
 #include "info/registerInfoTypes.h"
 #include "progress/registerProgressTypes.h"
+#include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
 
 namespace sanctuary {
@@ -13,6 +14,7 @@ void registerComponentTypes(ComponentRegistry& registry) {
     registerProgressTypes(registry);
     registerInfoTypes(registry);
     registerCameraTypes(registry);
+    registerRoomsTypes(registry);
     registerPresentationTypes(registry);
 }
 
