@@ -121,6 +121,9 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     script += app.dumpLine(1.55, "count5.json");
     script += app.dumpLine(1.95, "bronze.json");
     script += app.dumpLine(2.55, "count15.json");
+    // A name recorded in zone TWO by a scripted call of the rules' entry.
+    script += "{\"at\": 3.3, \"call\": {\"target\": \"GameManager\", \"component\": \"BadgeManager\", "
+              "\"method\": \"renew\", \"arguments\": [\"bronzeAltar\", 1]}}\n";
     script += "{\"at\": 3.5, \"click\": \"AwardUI/MapButtons/AltarTeleport\"}\n";
     script += app.dumpLine(3.6, "teleported.json");
     script += "{\"at\": 4.0, \"key\": \"F\"}\n";
@@ -173,7 +176,8 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     EXPECT_FALSE(collected.active(panel));
     EXPECT_TRUE(collected.active("UI/Menu"));
     EXPECT_TRUE(collected.active("AwardUI/BadgeBoard/Jar of Manna/Collected"));
-    EXPECT_EQ(collected.text("AwardUI/Score"), "21/39");
+    EXPECT_EQ(collected.text("AwardUI/Score"), "22/39");
+    EXPECT_EQ(collected.text("AwardUI/BadgeBoard/Badge2/Count"), "1/22");
 
     Json saved = app.saveFile();
     EXPECT_EQ(saved["currentZone1Score"], 21);
@@ -181,6 +185,7 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     EXPECT_EQ(saved["zone1List"][0], "a");
     EXPECT_EQ(saved["zone1List"][20], "Jar of Manna");
     EXPECT_EQ(saved["artifactList"], Json::parse(R"(["Jar of Manna"])"));
+    EXPECT_EQ(saved["zone2List"], Json::parse(R"(["bronzeAltar"])"));
     EXPECT_EQ(saved["zoneLevel"], 1);
     EXPECT_EQ(saved["totalScore"], 39);
     for (const char* flag : {"oneStarZone1", "twoStarZone1", "fiftyPercZone1", "oneHundredPercZone1"})
@@ -195,12 +200,12 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     EXPECT_TRUE(restart.active("AwardUI/BadgeBoard/Badge1/Award"));
     EXPECT_EQ(restart.fields("AwardUI/BadgeBoard/Badge1/Award", "Image")["sprite"], "sprites/awards/gold.png");
     EXPECT_FALSE(restart.active("AwardUI/BadgeBoard/Badge2/Lock"));
-    EXPECT_EQ(restart.text("AwardUI/BadgeBoard/Badge2/Count"), "0/22");
+    EXPECT_EQ(restart.text("AwardUI/BadgeBoard/Badge2/Count"), "1/22");
     EXPECT_TRUE(restart.active("AwardUI/BadgeBoard/Jar of Manna/Collected"));
     EXPECT_FALSE(restart.active("ZoneAccess/Boundaries/Zone2Boundary"));
     EXPECT_TRUE(restart.active("AwardUI/ZoneButtons/Zone2Button"));
     EXPECT_TRUE(restart.enabled("AwardUI/MapButton", "Button"));
-    EXPECT_EQ(restart.text("AwardUI/Score"), "21/39");
+    EXPECT_EQ(restart.text("AwardUI/Score"), "22/39");
     // Nothing was earned again at the start.
     EXPECT_FALSE(restart.active(panel));
 

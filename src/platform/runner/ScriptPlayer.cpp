@@ -244,30 +244,46 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             Json argument = c.value("argument", Json());
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            auto plain = [](const Json& v) { return v.is_null() || v.is_boolean() || v.is_number() || v.is_string(); };
+            auto plain = [](const Json& v) {
+                bool ref = v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string();
+                return ref || v.is_null() || v.is_boolean() || v.is_number() || v.is_string();
+            };
             if (!plain(argument))
-                throw ScriptError(where + ": \"argument\" must be null, a flag, a number or a text");
+                throw ScriptError(where + ": \"argument\" must be null, a flag, a number, a text or {\"ref\": path}");
             Json arguments = c.value("arguments", Json::array());
             if (!arguments.is_array() || !std::all_of(arguments.begin(), arguments.end(), plain))
-                throw ScriptError(where + ": \"arguments\" must be a list of nulls, flags, numbers or texts");
+                throw ScriptError(where + ": \"arguments\" must be a list of nulls, flags, numbers, texts or {\"ref\": path}");
             if (!argument.is_null() && !arguments.empty())
                 throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
-            auto toArgument = [](const Json& v) {
-                if (v.is_boolean()) return CallArgument(v.get<bool>());
-                if (v.is_number()) return CallArgument(v.get<double>());
-                if (v.is_string()) return CallArgument(v.get<std::string>());
-                return CallArgument();
-            };
-            std::vector<CallArgument> values;
-            for (const Json& v : arguments) values.push_back(toArgument(v));
-            action->step = [this, target, component, method, argument, values, toArgument](Engine& e, double,
-                                                                                          Action& a) {
+            action->step = [this, target, component, method, argument, arguments, where](Engine& e, double, Action& a) {
                 a.finished = true;
+                // Scene objects are looked up when the call runs.
+                bool missing = false;
+                auto toArgument = [&](const Json& v) {
+                    if (v.is_boolean()) return CallArgument(v.get<bool>());
+                    if (v.is_number()) return CallArgument(v.get<double>());
+                    if (v.is_string()) return CallArgument(v.get<std::string>());
+                    if (v.is_object()) {
+                        Entity* found = findByPath(e, v["ref"].get<std::string>());
+                        if (!found) {
+                            e.log().warning("{0}: call argument: no object at \"{1}\"", where, v["ref"].get<std::string>());
+                            missing = true;
+                        }
+                        return CallArgument(Ref<Entity>(found));
+                    }
+                    return CallArgument();
+                };
                 PersistentCall call;
                 call.target = Ref<Entity>(findByPath(e, target));
                 call.component = component;
                 call.method = method;
                 call.argument = toArgument(argument);
+                std::vector<CallArgument> values;
+                for (const Json& v : arguments) values.push_back(toArgument(v));
+                if (missing) {
+                    ++failures_;
+                    return;
+                }
                 bool called = values.empty() ? call.invoke(e.log()) : call.invoke(e.log(), values);
                 if (!called) ++failures_;
             };
