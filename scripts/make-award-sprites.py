@@ -189,9 +189,17 @@ def trophy(metal, dark):
 
 
 def button(fill, edge):
+    # Sliced: the rounded corners keep their size however wide the button is.
     c = Canvas()
-    c.add(rounded_rect(0.02, 0.22, 0.98, 0.78, 0.14), edge)
-    c.add(rounded_rect(0.05, 0.25, 0.95, 0.75, 0.12), fill)
+    c.add(rounded_rect(0.0, 0.0, 1.0, 1.0, 0.25), edge)
+    c.add(rounded_rect(0.04, 0.04, 0.96, 0.96, 0.22), fill)
+    return c
+
+
+def card():
+    c = Canvas()
+    c.add(rounded_rect(0.0, 0.0, 1.0, 1.0, 0.2), GOLD_DARK)
+    c.add(rounded_rect(0.03, 0.03, 0.97, 0.97, 0.18), (250, 244, 228, 255))
     return c
 
 
@@ -241,15 +249,20 @@ def tablets():
     return c
 
 
-def lock():
+def lock_cover():
     c = Canvas()
-    c.add(rounded_rect(0.0, 0.0, 1.0, 1.0, 0.16), GREY)
-    c.add(ring(0.5, 0.40, 0.17, 0.06), WHITE)
-    c.add(rect(0.33, 0.40, 0.39, 0.52), WHITE)
-    c.add(rect(0.61, 0.40, 0.67, 0.52), WHITE)
-    c.add(rounded_rect(0.26, 0.48, 0.74, 0.82, 0.05), WHITE)
-    c.add(circle(0.5, 0.62, 0.05), GREY)
-    c.add(rect(0.48, 0.62, 0.52, 0.73), GREY)
+    c.add(rounded_rect(0.0, 0.0, 1.0, 1.0, 0.2), GREY)
+    return c
+
+
+def padlock():
+    c = Canvas()
+    c.add(ring(0.5, 0.36, 0.2, 0.07), WHITE)
+    c.add(rect(0.30, 0.36, 0.37, 0.5), WHITE)
+    c.add(rect(0.63, 0.36, 0.70, 0.5), WHITE)
+    c.add(rounded_rect(0.2, 0.46, 0.8, 0.88, 0.06), WHITE)
+    c.add(circle(0.5, 0.62, 0.06), GREY)
+    c.add(rect(0.475, 0.62, 0.525, 0.76), GREY)
     return c
 
 
@@ -307,17 +320,30 @@ def main():
         "artifacts/Jar of Manna.png": jar(),
         "artifacts/Rod of Aaron.png": rod(),
         "artifacts/Ten Commandments.png": tablets(),
-        "board/lock.png": lock(),
+        "board/lockCover.png": lock_cover(),
+        "board/padlock.png": padlock(),
         "board/collected.png": collected(),
         "board/slot.png": board_slot(),
+        "board/card.png": card(),
         "zones/zone2.png": zone_marker(2),
         "zones/zone3.png": zone_marker(3),
         "zones/zone4.png": zone_marker(4),
         "zones/mapPin.png": map_pin(),
     }
+    # Sliced pictures: edges in pixels (left, bottom, right, top) that keep their size.
+    borders = {
+        "awards/buttonWhiteLabel.png": 32,
+        "awards/buttonBlackLabel.png": 32,
+        "board/card.png": 26,
+        "board/lockCover.png": 26,
+    }
     for name, canvas in pictures.items():
         path = os.path.join(assets, "sprites", name)
         write_png(path, canvas.size, canvas.size, canvas.render())
+        if name in borders:
+            b = borders[name]
+            with open(path[:-len(".png")] + ".sprite.json", "w") as f:
+                f.write('{"border": [%d, %d, %d, %d]}\n' % (b, b, b, b))
         print(path)
 
 
