@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
 
 namespace sanctuary {
 
@@ -12,9 +15,37 @@ namespace sanctuary {
 // parameters (bool, integer, float, trigger), addressed by name or by the hash
 // of the name; setting a parameter creates it. Reading one that was never set
 // gives false or 0.
+//
+// It also plays named states: a state runs for its length (seconds of game
+// time, advanced in the every-frame phase while the animator is enabled) and
+// reports its end once through `stateEnded`.
 class Animator : public Behaviour {
     SANCTUARY_COMPONENT(Animator)
 public:
+    // A state that can be played by name; `length` in seconds, >= 0.
+    struct State {
+        std::string name;
+        float length = 1;
+        void describe(Fields& f);
+    };
+    std::vector<State> states;
+
+    // Raised with the state's name in the frame its length has run out.
+    Event<const std::string&> stateEnded;
+
+    // Starts the state `name` from its beginning, replacing the one playing. An
+    // unknown name is logged as a warning and stops playback.
+    void play(std::string_view name);
+    // The state playing or last ended; empty before the first play.
+    const std::string& currentState() const { return current_; }
+    // Seconds into the current state, up to its length.
+    float stateTime() const { return stateTime_; }
+    // True while the current state has time left.
+    bool isPlaying() const { return playing_; }
+
+    void describe(Fields& f) override;
+    void onUpdate() override;
+
     // The id of a parameter name (32-bit FNV-1a); the same name always gives the same id.
     static int32_t stringToHash(std::string_view name);
 
@@ -42,6 +73,10 @@ private:
         return it == parameters_.end() ? 0.0 : it->second;
     }
     std::map<int32_t, double> parameters_;
+    std::string current_;
+    float stateTime_ = 0;
+    float stateLength_ = 0;
+    bool playing_ = false;
 };
 
 }  // namespace sanctuary
