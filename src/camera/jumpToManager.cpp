@@ -41,7 +41,9 @@ void jumpToManager::describe(Fields& f) {
 void jumpToManager::operations(Operations& o) { o.add("jumpTo", this, &jumpToManager::jumpTo); }
 
 void jumpToManager::onStart() {
-    if (!myAnimations) myAnimations = &entity();
+    // The location animations sit on this object unless the scene names another;
+    // without them the jump goes on with the other panels.
+    if (!myAnimations && entity().getComponentByTypeName("animationController")) myAnimations = &entity();
     if (Entity* ui = runtime().find("UI")) camfade = ui->getComponent<fadeManager>();
     if (Entity* player = playerTransform.get()) playerCollider = player->getComponent<CapsuleCollider>();
 }

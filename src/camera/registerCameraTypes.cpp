@@ -10,6 +10,7 @@
 #include "camera/mapZoom.h"
 #include "camera/oneFingerMovement.h"
 #include "camera/pinchZoom.h"
+#include "camera/skyViewButtons.h"
 #include "camera/playerMovement.h"
 #include "camera/topDownMovement.h"
 #include "camera/twoFingerRotate.h"
@@ -37,6 +38,7 @@ void registerCameraTypes(ComponentRegistry& registry) {
     registry.add<mapZoom>();
     registry.add<oneFingerMovement>();
     registry.add<pinchZoom>();
+    registry.add<skyViewButtons>();
     registry.add<playerMovement>();
     registry.add<topDownMovement>();
     registry.add<twoFingerRotate>();
