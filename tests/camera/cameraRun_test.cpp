@@ -164,9 +164,12 @@ TEST(CameraRun, MapViewPansDolliesAndATapLeavesForTheMapScene) {
                                         R"({"at": 14, "drag": {"from": [900, 500], "to": [1000, 500], "seconds": 0.3}})",
                                         R"({"at": 15, "pinch": {"center": [960, 540], "fromDistance": 100, "toDistance": 300, "seconds": 0.5}})",
                                         R"({"at": 17, "tap": [960, 540]})",
+                                        // On the map scene, 10 pixels of spread zoom the map image by 1.
+                                        R"({"at": 18, "pinch": {"center": [960, 540], "fromDistance": 100, "toDistance": 110, "seconds": 0.2}})",
+                                        R"({"at": 19, "click": "Map/BackButton"})",
                                     },
-                                    {13.9, 14.8, 16.5, 17.5});
-    ASSERT_EQ(d.size(), 4u);
+                                    {13.9, 14.8, 16.5, 17.5, 18.6, 19.5});
+    ASSERT_EQ(d.size(), 6u);
     const char* rig = "CameraRig/MapView";
     ASSERT_EQ(d[0].entity(rig)["active"], true);
     // 100 pixels to the right: 1 unit against the camera pivot's right (west).
@@ -175,4 +178,6 @@ TEST(CameraRun, MapViewPansDolliesAndATapLeavesForTheMapScene) {
     EXPECT_NEAR(d[2].at(rig, "worldPosition", 1) - d[1].at(rig, "worldPosition", 1), -8.660f, 0.01f);
     EXPECT_NEAR(d[2].at(rig, "worldPosition", 2) - d[1].at(rig, "worldPosition", 2), 5, 0.01f);
     EXPECT_EQ(d[3].json["activeScene"], "map");
+    EXPECT_NEAR(d[4].entity("Map/MapImage", "map")["scale"][0].get<float>(), 2, 1e-3f);
+    EXPECT_EQ(d[5].json["activeScene"], "main");
 }
