@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
+#include "platform/render/GlobalIllumination.h"
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
@@ -28,6 +29,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*physics_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
+    lighting_ = std::make_unique<GlobalIllumination>(*this);
+    provide(*lighting_);
 
     registerPhysicsTypes(components());
     registerRenderTypes(components());
@@ -55,6 +58,7 @@ void Engine::runFrame(float dt) {
     input_->beginFrame();
     runPosted();
     scenes_->finishPendingLoads();
+    lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {

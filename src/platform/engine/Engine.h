@@ -12,6 +12,7 @@ namespace sanctuary {
 class AssetStore;
 class ComponentRegistry;
 class EventSystem;
+class GlobalIllumination;
 class Input;
 class PhysicsWorld;
 class SceneManager;
@@ -29,7 +30,8 @@ struct EngineOptions : RuntimeOptions {
 // every kind; the kinds reach each other through the Runtime's services.
 //
 // Order inside runFrame(dt):
-//   input, posted main-thread work, finished scene loads, physics steps (0..n:
+//   input, posted main-thread work, finished scene loads, the lighting's frame
+//   count, physics steps (0..n:
 //   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
 //   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
 //   destruction.
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<GlobalIllumination> lighting_;
 };
 
 }  // namespace sanctuary

@@ -2,14 +2,20 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LODGroup.h"
+#include "platform/render/OcclusionPortal.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/VideoPlayer.h"
 
 namespace sanctuary {
 
 void registerRenderTypes(ComponentRegistry& registry) {
     registry.add<Camera>();
+    registry.add<LODGroup>();
+    registry.add<OcclusionPortal>();
     registry.add<ParticleSystem>();
+    registry.add<Renderer>();
     registry.add<VideoPlayer>();
 }
 
