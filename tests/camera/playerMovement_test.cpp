@@ -315,3 +315,21 @@ TEST(playerMovementViewSwitch, JumpingFromTheSkyUndoesTheTurnAndComesDown) {
         EXPECT_TRUE(r.movement().inNormalView);
     }
 }
+
+TEST(playerMovementSky, TheEndOfADoubleTapTogglesTheUiInsteadOfMovingTheScene) {
+    for (bool doubleTapped : {false, true}) {
+        SCOPED_TRACE(doubleTapped ? "second tap of a double tap" : "single slide");
+        CameraRig r(false);
+        r.target.transform().setPosition({6, 0, 2});
+        if (doubleTapped) {
+            // The first tap is a slide of its own and ends with the scene move.
+            tap(r.w, 0, {500, 300});
+            expectNear(r.world.transform().position(), {6, 0, 2});
+            r.world.transform().setPosition({0, 0, 0});
+        }
+        r.drag(0, {500, 300}, {{510, 300}});
+        // The double tap's test comes before the slide end's: one or the other runs.
+        expectNear(r.world.transform().position(), doubleTapped ? Vector3{0, 0, 0} : Vector3{6, 0, 2});
+        EXPECT_EQ(r.hidden[0]->activeSelf(), !doubleTapped);
+    }
+}
