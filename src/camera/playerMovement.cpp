@@ -205,6 +205,10 @@ void playerMovement::skyControls() {
         const Touch& t0 = input.getTouch(0);
         const Touch& t1 = input.getTouch(1);
         if (t1.phase == TouchPhase::Moved || t0.phase == TouchPhase::Moved) rotateScene(t0, t1);
+    } else if (count == 1 && input.getTouch(0).phase == TouchPhase::Began) {
+        // A slide that ended over a control leaves startSlide set; a touch that
+        // begins on a control must not pick it up when it slides off.
+        startSlide = false;
     }
 }
 

@@ -333,3 +333,14 @@ TEST(playerMovementSky, TheEndOfADoubleTapTogglesTheUiInsteadOfMovingTheScene) {
         EXPECT_EQ(r.hidden[0]->activeSelf(), !doubleTapped);
     }
 }
+
+TEST(playerMovementSky, ATouchThatBeginsOnTheUiNeverSlides) {
+    CameraRig r(false);
+    // A slide that ends on the touch pad: no slide end is seen.
+    r.drag(0, {500, 300}, {{300, 300}, {100, 100}});
+    const Vector3 after = r.pivot.transform().localPosition();
+    r.w.stepSeconds(0.5);
+    // The next touch begins on the pad and slides off it.
+    r.drag(0, {100, 100}, {{400, 300}, {700, 300}});
+    expectNear(r.pivot.transform().localPosition(), after);
+}
