@@ -10,6 +10,7 @@
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
 #include "platform/render/GlobalIllumination.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
@@ -27,6 +28,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*eventSystem_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     provide(*physics_);
+    meshes_ = std::make_unique<MeshLibrary>();
+    provide(*meshes_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
     lighting_ = std::make_unique<GlobalIllumination>(*this);
@@ -59,6 +62,9 @@ void Engine::runFrame(float dt) {
     runPosted();
     scenes_->finishPendingLoads();
     lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
+    // First-frame hooks before physics: a behaviour that went live since the last
+    // frame (a scene loaded mid-run) is set up before a step or trigger reaches it.
+    runStarts();
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {
@@ -71,7 +77,6 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
-    runStarts();
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

@@ -14,6 +14,7 @@ class ComponentRegistry;
 class EventSystem;
 class GlobalIllumination;
 class Input;
+class MeshLibrary;
 class PhysicsWorld;
 class SceneManager;
 
@@ -31,9 +32,9 @@ struct EngineOptions : RuntimeOptions {
 //
 // Order inside runFrame(dt):
 //   input, posted main-thread work, finished scene loads, the lighting's frame
-//   count, physics steps (0..n:
-//   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
+//   count, first-frame hooks of new behaviours, physics steps (0..n:
+//   physics-step hooks, simulation, trigger callbacks), UI events, every-frame
+//   hooks, routines, late hooks, end-of-frame
 //   destruction.
 class Engine : public Runtime {
 public:
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<MeshLibrary> meshes_;  // shared meshes, kept across scene changes
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<GlobalIllumination> lighting_;
