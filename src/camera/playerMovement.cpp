@@ -33,6 +33,13 @@ void enableFirstChildBox(Entity* holder, bool on) {
     if (BoxCollider* box = holder->child(0).getComponent<BoxCollider>()) box->setEnabled(on);
 }
 
+// The double tap toggles once, when its second touch ends or is cancelled. A
+// second touch that moves without driving the look or the slide (it began on a
+// control) would otherwise toggle the UI in every frame it moves.
+bool touchFinished(const Touch& touch) {
+    return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+}
+
 void enableViewButton(Entity* button, bool on) {
     if (!button) return;
     if (Image* image = button->getComponent<Image>()) image->setEnabled(on);
@@ -138,7 +145,7 @@ void playerMovement::setUpRotateCamera(const Touch& touch) {
     } else if (touch.phase == TouchPhase::Moved && startRot) {
         secondpoint = {touch.position.x, touch.position.y, 0};
         rotateCamera();
-    } else if (touch.tapCount == 2 && touch.phase != TouchPhase::Stationary) {
+    } else if (touch.tapCount == 2 && touchFinished(touch)) {
         startRot = false;
         hideUI();
     }
@@ -223,7 +230,7 @@ void playerMovement::fingerSlide(const Touch& touch) {
         const float length = d.magnitude() / 50.0f;
         // The view moves against the finger, so the ground follows it.
         pivot->transform().translate(Vector3{n.x, 0, n.y} * -length, Space::Self);
-    } else if (touch.tapCount == 2 && touch.phase != TouchPhase::Stationary) {
+    } else if (touch.tapCount == 2 && touchFinished(touch)) {
         // Before the slide's end: the second tap of a double tap toggles the UI
         // and skips the scene move.
         hideUI();

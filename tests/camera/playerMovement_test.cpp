@@ -344,3 +344,18 @@ TEST(playerMovementSky, ATouchThatBeginsOnTheUiNeverSlides) {
     r.drag(0, {100, 100}, {{400, 300}, {700, 300}});
     expectNear(r.pivot.transform().localPosition(), after);
 }
+
+TEST(playerMovementDoubleTap, ASecondTapThatSlidesOffAControlTogglesOnce) {
+    for (bool ground : {true, false}) {
+        SCOPED_TRACE(ground ? "ground" : "sky");
+        CameraRig r(ground);
+        tap(r.w, 0, {110, 110});
+        // The second tap lands on the pad and slides off it over three frames.
+        r.drag(0, {110, 110}, {{130, 110}, {300, 300}, {400, 300}}, false);
+        EXPECT_TRUE(r.hidden[0]->activeSelf());
+        r.w.touchUp(0);
+        r.w.step();
+        EXPECT_FALSE(r.hidden[0]->activeSelf());
+        EXPECT_TRUE(r.movement().UIhid);
+    }
+}
