@@ -350,9 +350,14 @@ TEST(playerMovementDoubleTap, ASecondTapThatSlidesOffAControlTogglesOnce) {
         SCOPED_TRACE(ground ? "ground" : "sky");
         CameraRig r(ground);
         tap(r.w, 0, {110, 110});
-        // The second tap lands on the pad and slides off it over three frames.
-        r.drag(0, {110, 110}, {{130, 110}, {300, 300}, {400, 300}}, false);
-        EXPECT_TRUE(r.hidden[0]->activeSelf());
+        // The second tap lands on the pad and slides off it: nothing flickers on the way.
+        r.w.touchDown(0, {110, 110});
+        r.w.step();
+        for (Vector2 p : {Vector2{130, 110}, Vector2{300, 300}, Vector2{400, 300}, Vector2{500, 300}}) {
+            r.w.touchMove(0, p);
+            r.w.step();
+            EXPECT_TRUE(r.hidden[0]->activeSelf()) << p.x;
+        }
         r.w.touchUp(0);
         r.w.step();
         EXPECT_FALSE(r.hidden[0]->activeSelf());
