@@ -271,6 +271,9 @@ TEST(changeView, GlidesBetweenTheGroundAndTheSkyPoses) {
     EXPECT_TRUE(w.log().contains("fixing rotation"));
     expectAngle(rig.transform().localEulerAngles().y, 90);
     expectNear(view.transform().forward(), heading);
+    // Unlocked, the glide ends b (the sky marker's z) behind the view's heading, sideways in the rig.
+    const Vector3 f = view.transform().forward();
+    expectNear(c.endPos, {20 * f.z, 30, -20 * f.x});
 }
 
 TEST(doubleTap, TheSecondTapOffTheUiTogglesTheControlsAndDots) {
