@@ -45,6 +45,8 @@ public:
 
     template <class T>
     T* getComponent() const;
+    // This component as a Behaviour, or nullptr (no cast needed).
+    Behaviour* asBehaviour() const { return behaviour_; }
 
 private:
     friend class Entity;
