@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneValues.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/TemplateData.h"
 
@@ -12,13 +13,15 @@ namespace sanctuary {
 
 namespace {
 
-Vector3 readVector(const Json& node, const char* key, Vector3 fallback, const std::string& where) {
-    auto it = node.find(key);
-    if (it == node.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw SceneError(where + ": \"" + key + "\" must be an array of 3 numbers");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+// Reads an entity's pose key as the field reader reads a component's (one
+// parser for both); a bad value fails the load naming the entity and the key.
+template <class Read>
+auto poseValue(const std::string& where, Read read) {
+    try {
+        return read();
+    } catch (const FieldError& e) {
+        throw SceneError(where + ": " + e.what());
+    }
 }
 
 }  // namespace
@@ -57,15 +60,12 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
             entity->activeSelf_ = it->get<bool>();
         }
         Transform& t = entity->transform();
-        t.setLocalPosition(readVector(node, "position", t.localPosition(), where));
-        if (node.contains("rotation")) {
-            const Json& r = node["rotation"];
-            if (r.is_array() && r.size() == 4 && r[0].is_number())
-                t.setLocalRotation(Quaternion{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
-            else
-                t.setLocalRotation(Quaternion::euler(readVector(node, "rotation", {}, where)));
-        }
-        t.setLocalScale(readVector(node, "scale", t.localScale(), where));
+        if (auto it = node.find("position"); it != node.end())
+            t.setLocalPosition(poseValue(where, [&] { return SceneValues::vector3(*it, "position"); }));
+        if (auto it = node.find("rotation"); it != node.end())
+            t.setLocalRotation(poseValue(where, [&] { return SceneValues::rotation(*it, "rotation"); }));
+        if (auto it = node.find("scale"); it != node.end())
+            t.setLocalScale(poseValue(where, [&] { return SceneValues::vector3(*it, "scale"); }));
         if (auto it = node.find("id"); it != node.end() && it->is_string()) ids_[it->get<std::string>()] = entity.get();
         if (auto it = node.find("components"); it != node.end()) readComponents(*entity, *it, label);
         if (auto it = node.find("children"); it != node.end()) {
@@ -163,13 +163,13 @@ Json entityJson(Entity& entity, const std::function<Json(Entity&)>& refValue, bo
     node["active"] = entity.activeSelf();
     if (withWorldPose) node["activeInHierarchy"] = entity.activeInHierarchy();
     Transform& t = entity.transform();
-    auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
-    node["position"] = vec(t.localPosition());
-    node["rotation"] = vec(t.localEulerAngles());
-    node["scale"] = vec(t.localScale());
+    // The same spelling of floats as the fields below.
+    node["position"] = SceneValues::array(t.localPosition());
+    node["rotation"] = SceneValues::array(t.localEulerAngles());
+    node["scale"] = SceneValues::array(t.localScale());
     if (withWorldPose) {
-        node["worldPosition"] = vec(t.position());
-        node["worldRotation"] = vec(t.eulerAngles());
+        node["worldPosition"] = SceneValues::array(t.position());
+        node["worldRotation"] = SceneValues::array(t.eulerAngles());
     }
     Json components = Json::array();
     for (auto& c : entity.components()) {
