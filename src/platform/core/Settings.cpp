@@ -1,8 +1,7 @@
 #include "platform/core/Settings.h"
+#include "platform/core/FileSystem.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
 
@@ -14,11 +13,15 @@ std::string Settings::get(std::string_view key, std::string_view fallback) const
 }
 
 bool Settings::loadFile(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    // A missing file is no error: the defaults stand.
+    if (!FileSystem::fileExists(path)) return true;
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(path, &why);
+    if (!text) {
+        log.error("{0}", why);
+        return false;
+    }
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         log.error("{0}: expected a JSON object of settings", path);
         return false;
