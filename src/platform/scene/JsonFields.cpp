@@ -130,7 +130,7 @@ const Json* JsonFieldReader::value(std::string_view name, std::string& label) {
 }
 
 void JsonFieldReader::wrongType(const std::string& label, const char* expected, const Json& got) const {
-    throw FieldError("key \"" + label + "\": expected " + expected + ", found " + typeName(got));
+    throw FieldError(LoadError{{}, "key \"" + label + "\"", std::string("expected ") + expected + ", found " + typeName(got)});
 }
 
 void JsonFieldReader::field(std::string_view name, bool& out) {

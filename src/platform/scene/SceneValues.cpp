@@ -26,13 +26,13 @@ std::vector<float> SceneValues::numbers(const Json& v, const std::string& label,
                                (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers";
         std::string found = typeName(v);
         if (v.is_array()) found = "an array of " + std::to_string(v.size());
-        throw FieldError("key \"" + label + "\": expected " + expected + ", found " + found);
+        throw FieldError(LoadError{{}, "key \"" + label + "\"", "expected " + expected + ", found " + found});
     }
     std::vector<float> out;
     out.reserve(v.size());
     for (const Json& n : v) {
         if (!n.is_number())
-            throw FieldError("key \"" + label + "\": expected numbers only, found " + typeName(n));
+            throw FieldError(LoadError{{}, "key \"" + label + "\"", std::string("expected numbers only, found ") + typeName(n)});
         out.push_back(n.get<float>());
     }
     return out;
