@@ -22,6 +22,8 @@ void AdInitializer::operations(Operations& o) {
 
 void AdInitializer::onCreate() { ensureProvider(); }
 
+std::vector<std::shared_ptr<LoadableAd>> AdInitializer::heldAds() const { return {bannerView, interstitialAd}; }
+
 void AdInitializer::ensureProvider() {
     if (provider_) return;
     provider_ = AdsProvider::create(runtime().service<AssetStore>().resolve("ads"));

@@ -2,7 +2,9 @@
 
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
+#include "info/registerInfoTypes.h"
 #include "progress/registerProgressTypes.h"
+#include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
 
 namespace sanctuary {
@@ -10,7 +12,9 @@ namespace sanctuary {
 void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
+    registerInfoTypes(registry);
     registerCameraTypes(registry);
+    registerRoomsTypes(registry);
     registerPresentationTypes(registry);
 }
 
