@@ -30,7 +30,7 @@ BUILD_DIR="$base-asan" "$root/scripts/build.sh" -DSANCTUARY_SANITIZE=address,und
 echo "== thread sanitizer: the threaded parts"
 cmake -S "$root" -B "$base-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANCTUARY_SANITIZE=thread -DSANCTUARY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$base-tsan" --parallel "$jobs" --target test_platform test_app test_auth sanctuary-auth sanctuary
+cmake --build "$base-tsan" --parallel "$jobs" --target test_platform test_app test_auth sanctuary-auth
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 tsan_run() {
   local program="$1" filter="$2"
