@@ -341,9 +341,13 @@ bool SceneRenderer::draw(int width, int height) {
     drawnRenderers_ = drawCalls_ = 0;
     if (width < 1 || height < 1 || !ensureShaders()) return false;
 
-    // The view: the camera's pose and rectangle, or a person standing at the origin looking north.
-    Vector3 eye{0, 1.7f, 0};
-    Quaternion turn = Quaternion::identity();
+    RenderSettings defaults;
+    const RenderSettings* settings = firstEnabled<RenderSettings>(runtime_);
+    if (!settings) settings = &defaults;
+
+    // The view: the camera's pose and rectangle, or the settings' view when no camera is on.
+    Vector3 eye = settings->viewPosition;
+    Quaternion turn = Quaternion::euler(settings->viewRotation);
     float fieldOfView = 60, nearPlane = 0.3f, farPlane = 1000;
     Rect rect{0, 0, 1, 1};
     if (Camera* camera = viewCamera()) {
@@ -362,9 +366,6 @@ bool SceneRenderer::draw(int width, int height) {
     const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
     const Matrix4 viewProjection = Matrix4::perspective(fieldOfView, aspect, nearPlane, farPlane) * Matrix4::view(eye, turn);
 
-    RenderSettings defaults;
-    const RenderSettings* settings = firstEnabled<RenderSettings>(runtime_);
-    if (!settings) settings = &defaults;
     Vector3 toSun = Quaternion::euler(50, -30, 0) * Vector3::back();
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
     if (const Light* light = firstEnabled<Light>(runtime_)) {
