@@ -1,7 +1,6 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -255,21 +255,22 @@ unsigned SceneRenderer::texture(const std::string& path) {
     unsigned& name = textures_[path];
     AssetStore* assets = runtime_.findService<AssetStore>();
     const std::string file = assets ? assets->resolve(path) : path;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        runtime_.log().warning("Texture {0} cannot be read: {1}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    DecodedImage picture;
+    std::string error;
+    // Decoding checks the picture's size before it allocates anything.
+    if (!GlTexture::decodeFile(file, picture, error)) {
+        runtime_.log().warning("Texture {0} cannot be read: {1}", path, error);
         return name = 0;
     }
+    const int width = picture.width, height = picture.height;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Picture rows run top-down; texture coordinates start at the bottom.
-    std::vector<stbi_uc> flipped(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row)
-        std::copy_n(pixels + static_cast<std::size_t>(height - 1 - row) * width * 4, static_cast<std::size_t>(width) * 4,
-                    flipped.data() + static_cast<std::size_t>(row) * width * 4);
-    stbi_image_free(pixels);
+        std::copy_n(picture.rgba.data() + static_cast<std::size_t>(height - 1 - row) * width * 4,
+                    static_cast<std::size_t>(width) * 4, flipped.data() + static_cast<std::size_t>(row) * width * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

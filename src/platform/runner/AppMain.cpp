@@ -184,6 +184,17 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
         engine.input().screen().height = height;
     }
     if (!window) engine.log().info("Running headless");
+    if (window && script) {
+        // A scripted mouse acts as the real one does in this window.
+        WindowInput& mouse = window->input();
+        script->setMouseRoute([&mouse](Vector2 at, int button, bool down) {
+            const Vector2 windowPixels = mouse.toWindow(at);
+            if (button < 0)
+                mouse.mouseMove(windowPixels);
+            else
+                mouse.mouseButton(button, down, windowPixels);
+        });
+    }
 
     // Kept by the receiver until the landing scene subscribes to it.
     if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
