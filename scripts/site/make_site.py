@@ -391,14 +391,22 @@ def textures():
     write_png(os.path.join(folder, "embroidered.png"), 48, 64, embroidered)
 
     def veil(x, y):
-        # A blue ground with purple and scarlet threads and lighter cherub figures in rows.
+        # A blue ground with purple and scarlet threads and, in rows, light winged
+        # figures: a small head over two wings raised in arcs on either side.
         c = blue
         if (x + 2 * y) % 11 == 0:
             c = purple
         if (2 * x + y) % 13 == 0:
             c = scarlet
-        cx, cy = x % 32 - 16, y % 32 - 14
-        if (abs(cx) < 3 and -8 < cy < 8) or (abs(cy + 4) < 2 and abs(cx) < 11 - abs(cy + 4)):
+        cx, cy = x % 32 - 16, y % 32 - 16
+        head = cx * cx + (cy + 5) ** 2 <= 5
+        body = abs(cx) <= 1 and -3 <= cy <= 5
+        wing = False
+        for side in (-1, 1):
+            dx, dy = cx - side * 7, cy - 2
+            ring = dx * dx + dy * dy
+            wing = wing or (30 <= ring <= 52 and dy <= 0)
+        if head or body or wing:
             c = (214, 190, 120)
         shade = 0.9 + 0.1 * noise(x, y, 3)
         return [int(v * shade) for v in c]
