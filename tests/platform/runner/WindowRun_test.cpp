@@ -169,8 +169,9 @@ TEST_F(WindowRun, MouseDragTurnsTheView) {
     EXPECT_GT(changedShare(still, turned), 0.1);
 }
 
-// The sky view, reached by its button, looks down on the site: mostly ground.
-TEST_F(WindowRun, SkyViewLooksDownOnTheSite) {
+// The sky view, reached by its button, is drawn with the site in the middle of
+// the picture. (Where the camera goes in it is the camera rig's business.)
+TEST_F(WindowRun, SkyViewIsDrawn) {
     if (!mainSceneHas("AngelView")) GTEST_SKIP() << "the main scene has no sky view button yet";
     test::VirtualDisplay display;
     if (!display.available()) GTEST_SKIP() << display.why();
