@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Settings.h"
@@ -195,6 +196,8 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
                 mouse.mouseButton(button, down, windowPixels);
         });
     }
+    // Sound goes to the system's output when there is one; otherwise it plays silently.
+    if (!o.headless) engine.audio().openSystemDevice();
 
     // Kept by the receiver until the landing scene subscribes to it.
     if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
