@@ -335,6 +335,47 @@ def artifacts():
     return group("ArtifactModels", [jar, rod_group, tablets_group, model])
 
 
+# --- the camp: the tribes by their standards, the Levites nearest ----------------
+
+TENT_COLOURS = [GOAT_HAIR, [0.27, 0.23, 0.20], [0.40, 0.33, 0.26]]
+
+
+def camp_tent(name, x, z, heading, colour):
+    # A low tent: walls and a ridge roof (a triangle extruded along the tent).
+    return group(name, [
+        shape("Walls", "box", [0, 0.7, 0], [4, 1.4, 3], colour),
+        shape("Roof", "extrusion", [0, 1.4, 0], [1, 3.2, 1], colour, rotation=[-90, 0, 0],
+              outline=[[-2.2, 0], [2.2, 0], [0, 1.0]]),
+    ], [x, 0, z]) | {"rotation": [0, heading, 0]}
+
+
+def camp():
+    tents = []
+    # Near the tent of meeting: Moses, Aaron and the priests to the east (Numbers 3:38),
+    # the Levite clans on the other three sides; kept clear of the view from the gate.
+    near = [(40, 12, 0), (40, -12, 0), (44, 17, 0), (44, -17, 0)]
+    near += [(x, 20, 90) for x in (-18, -10, -2, 6, 14)] + [(x, -20, 90) for x in (-18, -10, -2, 6, 14)]
+    near += [(-33, z, 0) for z in (-12, -4, 4, 12)]
+    for i, (x, z, heading) in enumerate(near):
+        tents.append(camp_tent(f"Levites{i}", x, z, heading, TENT_COLOURS[i % 3]))
+    # The twelve tribes farther out, three to a side, each by its standard.
+    sides = {"East": (80, 0, 0, 1), "South": (0, -70, 1, 0), "West": (-85, 0, 0, 1), "North": (0, 70, 1, 0)}
+    standards = [[0.7, 0.12, 0.1], [0.15, 0.3, 0.65], [0.85, 0.7, 0.2], [0.2, 0.5, 0.3]]
+    for s_index, (side, (cx, cz, ax, az)) in enumerate(sides.items()):
+        for tribe in range(3):
+            offset = (tribe - 1) * 34
+            bx, bz = cx + ax * offset, cz + az * offset
+            for k in range(6):
+                dx, dz = (k % 3 - 1) * 7, (k // 3 - 0.5) * 8
+                x, z = (bx + dx, bz + dz) if ax else (bx + dz, bz + dx)
+                tents.append(camp_tent(f"{side}{tribe}Tent{k}", x, z, 90 if ax else 0, TENT_COLOURS[(k + tribe) % 3]))
+            tents.append(group(f"{side}{tribe}Standard", [
+                shape("Pole", "cylinder", [0, 2, 0], [0.1, 4, 0.1], ACACIA, segments=8),
+                shape("Banner", "box", [0.45, 3.5, 0], [0.9, 0.7, 0.03], standards[(s_index + tribe) % 4], double_sided=True),
+            ], [bx, 0, bz]))
+    return group("Camp", tents)
+
+
 def site():
     settings = {
         "name": "RenderSettings",
@@ -347,7 +388,7 @@ def site():
     # A morning sun from the east-south-east, so the gate side is lit.
     sun = {"name": "Sun", "rotation": [42, 292, 0],
            "components": [{"type": "Light", "fields": {"color": [1.0, 0.95, 0.86], "intensity": 1.0}}]}
-    return group("Site", [settings, sun, ground(), fence(), altar(), basin(), tent(),
+    return group("Site", [settings, sun, ground(), camp(), fence(), altar(), basin(), tent(),
                           group("Furniture", [lampstand(), table(), incense_altar(), ark()])])
 
 
