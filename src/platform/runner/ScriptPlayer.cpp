@@ -179,9 +179,13 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             int button = m.is_object() ? m.value("button", -1) : -1;
             bool down = m.is_object() ? m.value("down", false) : false;
             bool hasDown = m.is_object() && m.contains("down");
-            action->step = [=](Engine& e, double, Action& a) {
-                e.input().rawMouseMove(at);
-                if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+            action->step = [=, this](Engine& e, double, Action& a) {
+                if (mouseRoute_) {
+                    mouseRoute_(at, hasDown ? button : -1, down);
+                } else {
+                    e.input().rawMouseMove(at);
+                    if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+                }
                 a.finished = true;
             };
         }
