@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 
+#include <epoxy/gl.h>
+
 #include "platform/core/Runtime.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneManager.h"
@@ -493,4 +497,45 @@ TEST(UiRenderer, WithoutAFontTextIsSkippedAndTheRestDrawn) {
     UiRenderer found(w.engine());
     EXPECT_NE(found.font(), nullptr);
     EXPECT_FALSE(quadsOf(found.build(1000, 500), &title).empty());
+}
+
+// On a real (off-screen) context the frame shows the interface: a panel in its
+// colour and white text on it, lit only inside the text's rectangle.
+TEST(UiRenderer, DrawPaintsThePanelAndItsText) {
+    std::string error;
+    auto context = GlContext::createOffscreen(320, 160, &error);
+    ASSERT_TRUE(context) << error;
+    World w;
+    setScreen(w, 320, 160);
+    Canvas& canvas = makeCanvas(w);
+    Image& panel = *box(w, "Panel", canvas.entity(), {20, 20, 200, 100}).getComponent<Image>();
+    panel.color = Color(0, 0, 0.5f, 1);
+    Text& title = label(w, "Title", panel.entity(), {10, 10, 180, 80}, "Altar of Incense", 24);
+    title.alignment = TextAnchor::MiddleCenter;
+    w.step();
+
+    context->bindDrawTarget();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    UiRenderer renderer(w.engine());
+    renderer.draw(320, 160);
+    const PixelImage image = context->readPixels();
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(159 - y) * 320 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    };
+    // Panel colour in its corner, background outside.
+    EXPECT_EQ(at(22, 22), (std::array<int, 3>{0, 0, 128}));
+    EXPECT_EQ(at(300, 150), (std::array<int, 3>{0, 0, 0}));
+    // Text pixels (bright red channel) lie only inside the text's rectangle.
+    int lit = 0, strayed = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (at(x, y)[0] < 128) continue;
+            const bool inside = x >= 30 && x < 210 && y >= 30 && y < 110;
+            (inside ? lit : strayed)++;
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(strayed, 0);
+    renderer.releaseGl();
 }
