@@ -114,7 +114,7 @@ void UiRenderer::setRuntimeTexture(const Texture& texture, unsigned glName) {
 }
 
 void UiRenderer::draw(int widthPx, int heightPx) {
-    closeTappedInterstitials(widthPx, heightPx);
+    closeTappedInterstitials();
     build(widthPx, heightPx);
     painter_->paint(list_, font_.get(), widthPx, heightPx);
 }
@@ -127,11 +127,19 @@ std::string UiRenderer::findFont(const std::string& setting, const std::string& 
     return FontAtlas::findFont(candidates);
 }
 
-const UiDrawList& UiRenderer::build(int width, int height) {
+const UiDrawList& UiRenderer::build(int widthPx, int heightPx) {
+    // Canvases lay out on the screen size that input reports; a target of
+    // another size (a high-density drawable) gets the same picture scaled.
+    const Screen& screen = input_.screen();
+    const int width = screen.width > 0 ? screen.width : widthPx;
+    const int height = screen.height > 0 ? screen.height : heightPx;
     const int resets = font_ ? font_->resetCount() : 0;
     buildOnce(width, height);
     // A glyph atlas emptied half-way leaves the earlier glyphs pointing at nothing: build again.
     if (font_ && font_->resetCount() != resets) buildOnce(width, height);
+    if (width != widthPx || height != heightPx)
+        list_.scale(static_cast<float>(widthPx) / static_cast<float>(width),
+                    static_cast<float>(heightPx) / static_cast<float>(height));
     return list_;
 }
 
@@ -317,8 +325,9 @@ void UiRenderer::drawText(const std::string& text, Rect rect, int pixelSize, Tex
                   rect);
 }
 
-bool UiRenderer::closeTappedInterstitials(int widthPx, int heightPx) {
-    const Rect close = interstitialCloseRect(widthPx, heightPx);
+bool UiRenderer::closeTappedInterstitials() {
+    // Pointer positions are in the screen's pixels, where the mark was laid out.
+    const Rect close = interstitialCloseRect(input_.screen().width, input_.screen().height);
     bool tapped = input_.getMouseButtonUp(0) && close.contains(input_.mousePosition());
     for (const Touch& t : input_.touches())
         if (t.phase == TouchPhase::Ended && close.contains(t.position)) tapped = true;

@@ -48,8 +48,9 @@ public:
     // system's fonts package; empty when none exists.
     static std::string findFont(const std::string& setting, const std::string& assetsRoot);
 
-    // The frame's UI as quads for a `widthPx` x `heightPx` target (the size the
-    // input's Screen reports, which the canvases lay out on).
+    // The frame's UI as quads for a `widthPx` x `heightPx` target. Canvases lay
+    // out on the size the input's Screen reports; a target of another size gets
+    // the picture scaled to it.
     const UiDrawList& build(int widthPx, int heightPx);
     // Takes a tap on a showing interstitial's close mark as its dismissal,
     // builds the frame's UI and paints it on the bound framebuffer.
@@ -65,7 +66,7 @@ public:
     static Rect interstitialCloseRect(int width, int height);
     // Closes the showing interstitials when a touch or the left mouse button was
     // released inside the close mark this frame; true when one was closed.
-    bool closeTappedInterstitials(int widthPx, int heightPx);
+    bool closeTappedInterstitials();
 
     // The font in use, or nullptr when none could be opened.
     FontAtlas* font() const { return font_.get(); }

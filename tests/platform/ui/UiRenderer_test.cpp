@@ -104,6 +104,19 @@ TEST(UiRenderer, DrawsCanvasesBySortingOrderTreesParentFirst) {
     EXPECT_EQ(quadsOf(list, &first)[0].texture, 0);
 }
 
+// Canvases lay out on the screen size input reports (where pointers land); a
+// drawable of twice that size (a high-density window) gets the picture doubled.
+TEST(UiRenderer, ATargetOfAnotherSizeGetsTheSamePictureScaled) {
+    World w;
+    setScreen(w, 1000, 500);
+    Canvas& canvas = makeCanvas(w);
+    Image& panel = *box(w, "Panel", canvas.entity(), {10, 20, 100, 50}).getComponent<Image>();
+    w.step();
+    UiRenderer renderer(w.engine());
+    EXPECT_EQ(quadsOf(renderer.build(1000, 500), &panel)[0].rect, Rect(10, 20, 100, 50));
+    EXPECT_EQ(quadsOf(renderer.build(2000, 1000), &panel)[0].rect, Rect(20, 40, 200, 100));
+}
+
 // An image is drawn in its colour and alpha, scaled with the canvas; a sprite
 // samples its picture; fully transparent images draw nothing.
 TEST(UiRenderer, ImagesKeepTheirColourAlphaAndSprite) {
@@ -466,13 +479,13 @@ TEST_F(UiRendererAds, BannersAndInterstitialsDrawTheirCreatives) {
     w.step();
     w.touchUp(3);
     w.step();
-    EXPECT_FALSE(renderer.closeTappedInterstitials(1000, 500));
+    EXPECT_FALSE(renderer.closeTappedInterstitials());
     EXPECT_TRUE(full->isShowing());
     w.touchDown(3, close.center());
     w.step();
     w.touchUp(3);
     w.step();
-    EXPECT_TRUE(renderer.closeTappedInterstitials(1000, 500));
+    EXPECT_TRUE(renderer.closeTappedInterstitials());
     EXPECT_FALSE(full->isShowing());
     EXPECT_TRUE(quadsOf(renderer.build(1000, 500), full.get()).empty());
 }
