@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
@@ -26,6 +27,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*eventSystem_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     provide(*physics_);
+    meshes_ = std::make_unique<MeshLibrary>();
+    provide(*meshes_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
 

@@ -13,6 +13,7 @@ class AssetStore;
 class ComponentRegistry;
 class EventSystem;
 class Input;
+class MeshLibrary;
 class PhysicsWorld;
 class SceneManager;
 
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<MeshLibrary> meshes_;  // shared meshes, kept across scene changes
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<SceneManager> scenes_;
 };

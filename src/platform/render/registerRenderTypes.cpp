@@ -2,13 +2,21 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/VideoPlayer.h"
 
 namespace sanctuary {
 
 void registerRenderTypes(ComponentRegistry& registry) {
     registry.add<Camera>();
+    registry.add<Light>();
+    registry.add<MeshFilter>();
+    registry.add<MeshRenderer>();
+    registry.add<RenderSettings>();
     registry.add<ParticleSystem>();
     registry.add<VideoPlayer>();
 }

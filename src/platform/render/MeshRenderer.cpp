@@ -1,0 +1,9 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/Fields.h"
+
+namespace sanctuary {
+
+void MeshRenderer::describe(Fields& f) { f.field("material", material); }
+
+}  // namespace sanctuary
