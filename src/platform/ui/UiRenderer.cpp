@@ -87,7 +87,8 @@ struct UiRenderer::Walk {
     };
     std::vector<Layer> layers;
     std::unordered_map<const Graphic*, Color> tints;
-    std::unordered_set<const Text*> carets;
+    // The text components of input fields, and whether their caret shows now.
+    std::unordered_map<const Text*, bool> fieldTexts;
     std::vector<const AdHolder*> adHolders;
 };
 
@@ -201,8 +202,9 @@ void UiRenderer::buildOnce(int width, int height) {
                     tint = control->highlightedColor;
                 walk.tints[target] = tint;
             }
-            if (auto* field = dynamic_cast<const InputField*>(control); field && field->isFocused() && caretOn)
-                if (const Text* text = field->textComponent.get()) walk.carets.insert(text);
+            if (auto* field = dynamic_cast<const InputField*>(control))
+                if (const Text* text = field->textComponent.get())
+                    walk.fieldTexts[text] = walk.fieldTexts[text] || (field->isFocused() && caretOn);
         }
         for (int i = e->childCount(); i-- > 0;) stack.push_back({&e->child(i), hidden});
     }
@@ -232,7 +234,10 @@ void UiRenderer::drawLayer(const Walk& walk, size_t index) {
             if (!g || !g->isActiveAndEnabled()) continue;
             Color color = g->color;
             if (auto it = walk.tints.find(g); it != walk.tints.end()) color = color * it->second;
-            drawGraphic(*g, color, item.layout, item.clip, walk.carets.count(dynamic_cast<const Text*>(g)) > 0);
+            TextRole role = TextRole::Label;
+            if (auto it = walk.fieldTexts.find(dynamic_cast<const Text*>(g)); it != walk.fieldTexts.end())
+                role = it->second ? TextRole::FieldWithCaret : TextRole::Field;
+            drawGraphic(*g, color, item.layout, item.clip, role);
         }
         Rect clip = item.clip;
         if (const RectMask* mask = e->getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
@@ -250,7 +255,7 @@ void UiRenderer::drawLayer(const Walk& walk, size_t index) {
     }
 }
 
-void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, bool caret) {
+void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, TextRole role) {
     UiDrawList& out = list_;
     const Rect rect = layout.screenRect();
     if (auto* image = dynamic_cast<const Image*>(&g)) {
@@ -297,19 +302,31 @@ void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& la
         UiTextStyle style;
         style.pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * layout.scale.y)));
         style.alignment = text->alignment;
-        style.wrap = text->wrap;
+        // A field's text is one line that never wraps.
+        const bool field = role != TextRole::Label;
+        style.wrap = text->wrap && !field;
         style.lineSpacing = text->lineSpacing;
         style.bestFit = text->bestFit;
         style.minSize = std::max(1, static_cast<int>(std::lround(text->minSize * layout.scale.y)));
         style.maxSize = std::max(1, static_cast<int>(std::lround(text->maxSize * layout.scale.y)));
         const UiTextLayout laid = UiTextLayout::build(*font_, text->text, rect, style);
-        for (const UiPlacedGlyph& glyph : laid.glyphs)
-            out.add({glyph.screen, glyph.atlas.x, glyph.atlas.y, glyph.atlas.xMax(), glyph.atlas.yMax(), color, 1, &g},
-                    clip);
-        if (caret) {
-            const float w = std::max(1.0f, std::round(layout.scale.y * 1.5f));
-            out.add({{laid.caret.x, laid.caret.y, w, laid.caretHeight}, 0, 0, 1, 1, color, 0, &g}, clip);
+        const float caretWidth = std::max(1.0f, std::round(layout.scale.y * 1.5f));
+        // A field's text longer than the field scrolls so its end (where typing
+        // goes on) stays in view, and is cut to the field.
+        float shift = 0;
+        Rect cut = clip;
+        if (field) {
+            cut = intersect(clip, rect);
+            const float end = laid.caret.x + caretWidth;
+            if (laid.width + caretWidth > rect.width && end > rect.xMax()) shift = rect.xMax() - end;
         }
+        for (const UiPlacedGlyph& glyph : laid.glyphs) {
+            Rect at = glyph.screen;
+            at.x += shift;
+            out.add({at, glyph.atlas.x, glyph.atlas.y, glyph.atlas.xMax(), glyph.atlas.yMax(), color, 1, &g}, cut);
+        }
+        if (role == TextRole::FieldWithCaret)
+            out.add({{laid.caret.x + shift, laid.caret.y, caretWidth, laid.caretHeight}, 0, 0, 1, 1, color, 0, &g}, cut);
     }
 }
 

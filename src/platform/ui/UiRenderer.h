@@ -76,7 +76,10 @@ private:
 
     void buildOnce(int width, int height);
     void drawLayer(const Walk& walk, size_t index);
-    void drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, bool caret);
+    // How a text is drawn: a label, or an input field's shown text (one line, cut
+    // to the field, scrolled to its end), with or without the caret showing.
+    enum class TextRole { Label, Field, FieldWithCaret };
+    void drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, TextRole role);
     // Text in one style, cut to `rect`.
     void drawText(const std::string& text, Rect rect, int pixelSize, TextAnchor alignment, Color color,
                   const void* owner);

@@ -332,6 +332,45 @@ TEST(UiRenderer, InputFieldsMaskPasswordsAndShowACaretWhileFocused) {
     EXPECT_TRUE(caret().empty());
 }
 
+// A field's text is one line: longer than the field it scrolls so that its end
+// and the caret stay in view, and nothing of it is drawn outside the field.
+TEST(UiRenderer, LongFieldTextsStayOnOneLineAndShowTheirEnd) {
+    World w;
+    setScreen(w);
+    Canvas& canvas = makeCanvas(w);
+    Entity& root = box(w, "Email", canvas.entity(), {100, 100, 200, 40});
+    Text& shown = label(w, "Text", root, {0, 0, 200, 40}, "", 20);
+    InputField& field = root.addComponent<InputField>();
+    field.textComponent = Ref<Text>(shown);
+    w.step();
+    field.setText("a.very.long.address@sanctuary.example.org");
+    field.activateInputField();
+    w.step();
+
+    UiRenderer renderer(w.engine());
+    const std::vector<UiQuad> quads = quadsOf(renderer.build(1000, 500), &shown);
+    ASSERT_FALSE(quads.empty());
+    const Rect drawn = bounds(quads);
+    EXPECT_GE(drawn.x, 100);
+    EXPECT_LE(drawn.xMax(), 300);
+    EXPECT_GE(drawn.y, 100);
+    EXPECT_LE(drawn.yMax(), 140);
+    // The end is in view: the right-most quad (the caret, or the last letter) reaches the field's right edge.
+    EXPECT_GT(drawn.xMax(), 290);
+    // One line: every letter's bottom lies within a descender of the others.
+    float lowest = 1e9f, highest = -1e9f;
+    for (const UiQuad& q : quads) {
+        lowest = std::min(lowest, q.rect.y);
+        highest = std::max(highest, q.rect.y);
+    }
+    EXPECT_LT(highest - lowest, 10);
+
+    // A short text stays where its alignment puts it.
+    field.setText("ab");
+    w.step();
+    EXPECT_NEAR(bounds(quadsOf(renderer.build(1000, 500), &shown)).x, 100, 3);
+}
+
 // Text from a scene file: alignment, wrap and best fit are fields; the glyphs
 // land inside the text's rectangle in its colour.
 TEST(UiRenderer, TextFromASceneDrawsInsideItsRectangle) {
