@@ -92,6 +92,31 @@ struct UiRenderer::Walk {
     std::vector<const AdHolder*> adHolders;
 };
 
+struct UiRenderer::CachedText {
+    std::string text;
+    Rect rect;
+    UiTextStyle style;
+    int atlasResets = 0;
+    unsigned usedInFrame = 0;
+    UiTextLayout layout;
+};
+
+const UiTextLayout& UiRenderer::layoutText(const Text& owner, const std::string& shown, const Rect& rect,
+                                           const UiTextStyle& style) {
+    CachedText& cached = texts_[&owner];
+    cached.usedInFrame = frame_;
+    // The glyphs' atlas places hold until the atlas starts over.
+    if (cached.layout.pixelSize != 0 && cached.text == shown && cached.rect == rect && cached.style == style &&
+        cached.atlasResets == font_->resetCount())
+        return cached.layout;
+    cached.text = shown;
+    cached.rect = rect;
+    cached.style = style;
+    cached.layout = UiTextLayout::build(*font_, shown, rect, style);
+    cached.atlasResets = font_->resetCount();
+    return cached.layout;
+}
+
 UiRenderer::UiRenderer(Runtime& runtime, const std::string& fontFile)
     : runtime_(runtime),
       scenes_(runtime.service<SceneManager>()),
@@ -138,6 +163,9 @@ const UiDrawList& UiRenderer::build(int widthPx, int heightPx) {
     buildOnce(width, height);
     // A glyph atlas emptied half-way leaves the earlier glyphs pointing at nothing: build again.
     if (font_ && font_->resetCount() != resets) buildOnce(width, height);
+    // Layouts of texts that were not drawn this frame are forgotten.
+    std::erase_if(texts_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
+    ++frame_;
     if (width != widthPx || height != heightPx)
         list_.scale(static_cast<float>(widthPx) / static_cast<float>(width),
                     static_cast<float>(heightPx) / static_cast<float>(height));
@@ -309,7 +337,7 @@ void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& la
         style.bestFit = text->bestFit;
         style.minSize = std::max(1, static_cast<int>(std::lround(text->minSize * layout.scale.y)));
         style.maxSize = std::max(1, static_cast<int>(std::lround(text->maxSize * layout.scale.y)));
-        const UiTextLayout laid = UiTextLayout::build(*font_, text->text, rect, style);
+        const UiTextLayout& laid = layoutText(*text, text->text, rect, style);
         const float caretWidth = std::max(1.0f, std::round(layout.scale.y * 1.5f));
         // A field's text longer than the field scrolls so its end (where typing
         // goes on) stays in view, and is cut to the field.

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Color.h"
 #include "platform/core/Rect.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiTextLayout.h"
 
 namespace sanctuary {
 
@@ -16,6 +18,7 @@ class Graphic;
 class Input;
 class Runtime;
 class SceneManager;
+class Text;
 class UiPainter;
 struct RectLayout;
 struct Texture;
@@ -85,6 +88,11 @@ private:
                   const void* owner);
     void drawAds(const Walk& walk, int width, int height);
 
+    // The last layout of a text, kept while its inputs stay the same: shaping
+    // and line breaking run only when a text, its rectangle or style changed.
+    struct CachedText;
+    const UiTextLayout& layoutText(const Text& text, const std::string& shown, const Rect& rect, const UiTextStyle& style);
+
     Runtime& runtime_;
     SceneManager& scenes_;
     Input& input_;
@@ -92,6 +100,8 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<UiPainter> painter_;
     UiDrawList list_;
+    std::unordered_map<const Text*, CachedText> texts_;
+    unsigned frame_ = 0;
 };
 
 }  // namespace sanctuary

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include <epoxy/gl.h>
@@ -406,6 +407,49 @@ TEST(UiRenderer, TextFromASceneDrawsInsideItsRectangle) {
     EXPECT_NEAR(ink.center().x, 250, 6);
     EXPECT_NEAR(ink.center().y, 160, 8);
     for (const UiQuad& q : glyphs) EXPECT_EQ(q.color, Color(0, 0, 1, 1));
+}
+
+// Every change to a text shows in the next frame's drawing: its string, size,
+// alignment, rectangle and colour (layouts are kept between frames only while
+// nothing they depend on changed).
+TEST(UiRenderer, TextChangesShowInTheNextBuild) {
+    World w;
+    setScreen(w);
+    Canvas& canvas = makeCanvas(w);
+    Text& text = label(w, "Counter", canvas.entity(), {100, 100, 300, 100}, "01/40", 20);
+    RectTransform& rect = *text.entity().getComponent<RectTransform>();
+    w.step();
+    UiRenderer renderer(w.engine());
+    auto drawn = [&] { return quadsOf(renderer.build(1000, 500), &text); };
+    const std::vector<UiQuad> before = drawn();
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_EQ(drawn().size(), 5u);  // unchanged: the same again
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<void(const std::vector<UiQuad>&, const std::vector<UiQuad>&)> check;
+    };
+    const Step steps[] = {
+        {"string", [&] { text.text = "02/40!"; },
+         [](const auto& was, const auto& now) { EXPECT_EQ(now.size(), was.size() + 1); }},
+        {"size", [&] { text.fontSize = 40; },
+         [](const auto& was, const auto& now) { EXPECT_GT(bounds(now).height, 1.5f * bounds(was).height); }},
+        {"alignment", [&] { text.alignment = TextAnchor::UpperRight; },
+         [](const auto& was, const auto& now) { EXPECT_GT(bounds(now).x, bounds(was).x + 50); }},
+        {"rectangle", [&] { rect.anchoredPosition = {150, 100}; },
+         [](const auto& was, const auto& now) { EXPECT_NEAR(bounds(now).x, bounds(was).x + 50, 0.5); }},
+        {"colour", [&] { text.color = Color(1, 0, 0, 1); },
+         [](const auto&, const auto& now) { EXPECT_EQ(now[0].color, Color(1, 0, 0, 1)); }},
+    };
+    std::vector<UiQuad> last = before;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<UiQuad> now = drawn();
+        step.check(last, now);
+        last = now;
+    }
 }
 
 // A raw image samples its runtime texture (a video's target).
