@@ -3,6 +3,7 @@
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
 #include "progress/registerProgressTypes.h"
+#include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
 
 namespace sanctuary {
@@ -11,6 +12,7 @@ void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
     registerCameraTypes(registry);
+    registerRoomsTypes(registry);
     registerPresentationTypes(registry);
 }
 

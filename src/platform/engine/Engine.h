@@ -12,6 +12,7 @@ namespace sanctuary {
 class AssetStore;
 class ComponentRegistry;
 class EventSystem;
+class GlobalIllumination;
 class Input;
 class MeshLibrary;
 class PhysicsWorld;
@@ -30,9 +31,10 @@ struct EngineOptions : RuntimeOptions {
 // every kind; the kinds reach each other through the Runtime's services.
 //
 // Order inside runFrame(dt):
-//   input, posted main-thread work, finished scene loads, physics steps (0..n:
-//   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, end-of-frame
+//   input, posted main-thread work, finished scene loads, the lighting's frame
+//   count, first-frame hooks of new behaviours, physics steps (0..n:
+//   physics-step hooks, simulation, trigger callbacks), UI events, every-frame
+//   hooks, routines, late hooks, end-of-frame
 //   destruction.
 class Engine : public Runtime {
 public:
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<MeshLibrary> meshes_;  // shared meshes, kept across scene changes
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<GlobalIllumination> lighting_;
 };
 
 }  // namespace sanctuary

@@ -4,6 +4,9 @@
 
 namespace sanctuary {
 
-void MeshRenderer::describe(Fields& f) { f.field("material", material); }
+void MeshRenderer::describe(Fields& f) {
+    Renderer::describe(f);
+    f.field("material", material);
+}
 
 }  // namespace sanctuary

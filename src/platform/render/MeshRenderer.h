@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
 #include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 
 namespace sanctuary {
 
-// Draws the mesh of its entity's MeshFilter with a material. Only enabled
-// renderers on entities active in the hierarchy are drawn.
-class MeshRenderer : public Behaviour {
+// Draws the mesh of its entity's MeshFilter with a material, while it is visible
+// (enabled, on an entity active in the hierarchy, not hidden by its LOD group).
+// Its bounds follow the mesh once the mesh is built.
+class MeshRenderer : public Renderer {
     SANCTUARY_COMPONENT(MeshRenderer)
 public:
     Material material;

@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -282,9 +283,12 @@ void SceneRenderer::collect(Entity& entity, std::vector<Item>& items) {
     if (!entity.activeInHierarchy()) return;
     auto* renderer = entity.getComponent<MeshRenderer>();
     auto* filter = entity.getComponent<MeshFilter>();
-    if (renderer && filter && renderer->enabled()) {
+    if (renderer && filter && renderer->isVisible()) {
         std::shared_ptr<const Mesh> mesh = filter->mesh();
         if (mesh && !mesh->empty()) {
+            const Bounds local = mesh->bounds();
+            if (!(renderer->localCenter() == local.center && renderer->localSize() == local.size))
+                renderer->setLocalBounds(local.center, local.size);
             const Transform& t = entity.transform();
             items.push_back({std::move(mesh), &renderer->material,
                              Matrix4::trs(t.position(), t.rotation(), t.lossyScale()), t.position()});
@@ -394,6 +398,11 @@ bool SceneRenderer::draw(int width, int height) {
     setColour(skyProgram_, "uSunColor", sunColor);
     glBindVertexArray(skyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Level-of-detail groups pick their level for this view before anything is gathered.
+    for (Scene* scene : runtime_.sceneSearchOrder())
+        for (int i = 0; i < scene->rootCount(); ++i)
+            for (LODGroup* group : scene->root(i).getComponentsInChildren<LODGroup>()) group->chooseForCamera(eye, fieldOfView);
 
     // Meshes: solid ones batched by material and mesh, blended ones after, farthest first.
     std::vector<Item> items = gather();

@@ -18,7 +18,7 @@ class Runtime;
 struct Mesh;
 
 // Draws the 3D world of the loaded scenes into the current GL 3.3 context: the
-// sky, then the mesh renderers that are enabled and active, lit by the first
+// sky, then the visible mesh renderers (LOD groups choose first), lit by the first
 // light and fogged as the first RenderSettings says, seen through the main camera
 // (the "MainCamera" object's, else the first enabled camera). Solid meshes are
 // batched: one instanced draw call per material and mesh; blended ones follow,

@@ -7,6 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -126,6 +127,20 @@ TEST_F(SceneRendererTest, BatchesByMaterialAndBlends) {
     EXPECT_NEAR(mixed[0], 128, 2);
     EXPECT_NEAR(mixed[1], 128, 2);
     EXPECT_EQ(mixed[2], 0);
+}
+
+// A LOD group shows the level that fits its size on screen from this camera:
+// the detailed box up close, the plain one from farther away.
+TEST_F(SceneRendererTest, LodGroupsPickTheirLevelForTheView) {
+    using Pixel = std::array<int, 3>;
+    MeshRenderer& detailed = box("Detailed", {0, 0, 5}, {1, 0, 0, 1});
+    MeshRenderer& plain = box("Plain", {0, 0, 5}, {0, 1, 0, 1});
+    Entity& group = world.entity("Group");
+    group.transform().setPosition({0, 0, 5});
+    group.addComponent<LODGroup>().setLODs({LOD{0.3f, 0, {Ref<Renderer>(&detailed)}}, LOD{0.05f, 0, {Ref<Renderer>(&plain)}}});
+    EXPECT_EQ(centre(), (Pixel{0, 255, 0}));  // 5 m away: about 0.17 of the view's height
+    world.engine().find("MainCamera")->transform().setPosition({0, 0, 3});
+    EXPECT_EQ(centre(), (Pixel{255, 0, 0}));  // 2 m away: about 0.43
 }
 
 // Lit surfaces are brighter facing the sun than facing away from it.
