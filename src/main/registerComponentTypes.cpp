@@ -2,6 +2,7 @@
 
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
+#include "info/registerInfoTypes.h"
 #include "progress/registerProgressTypes.h"
 #include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
@@ -11,6 +12,7 @@ namespace sanctuary {
 void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
+    registerInfoTypes(registry);
     registerCameraTypes(registry);
     registerRoomsTypes(registry);
     registerPresentationTypes(registry);
