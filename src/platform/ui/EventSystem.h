@@ -75,6 +75,10 @@ public:
     // Prefers an active match when several objects share the path.
     Entity* findPath(std::string_view path) const;
 
+    // The enabled canvases (root and nested), in the order they were enabled;
+    // references to destroyed ones test empty.
+    const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
+
     // --- used by Canvas ---
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);

@@ -19,6 +19,7 @@
 #include "platform/render/UiPainter.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdHolder.h"
+#include "platform/services/AdScreen.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/Canvas.h"
@@ -89,7 +90,6 @@ struct UiRenderer::Walk {
     std::unordered_map<const Graphic*, Color> tints;
     // The text components of input fields, and whether their caret shows now.
     std::unordered_map<const Text*, bool> fieldTexts;
-    std::vector<const AdHolder*> adHolders;
 };
 
 struct UiRenderer::CachedText {
@@ -187,14 +187,16 @@ void UiRenderer::buildOnce(int width, int height) {
     }
     const bool caretOn = std::fmod(runtime_.time().realtimeSinceStartup(), caretPeriod) < caretPeriod / 2;
 
-    // First pass over every active entity: the canvases' layers, control states and ad holders.
+    // First pass over the trees of the enabled root canvases: their layers
+    // (nested canvases that sort on their own included) and the control states.
     struct Visit {
         const Entity* entity;
         bool hidden;  // below a disabled canvas
     };
     std::vector<Visit> stack;
-    for (Scene* scene : scenes)
-        for (int i = scene->rootCount(); i-- > 0;) stack.push_back({&scene->root(i), false});
+    for (const Ref<Canvas>& ref : events_.canvases())
+        if (const Canvas* canvas = ref.get(); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+            stack.push_back({&canvas->entity(), false});
     while (!stack.empty()) {
         const Visit visit = stack.back();
         stack.pop_back();
@@ -215,7 +217,6 @@ void UiRenderer::buildOnce(int width, int height) {
         }
         for (auto& c : e->components()) {
             if (!c->alive()) continue;
-            if (auto* holder = dynamic_cast<const AdHolder*>(c.get())) walk.adHolders.push_back(holder);
             auto* control = dynamic_cast<const Selectable*>(c.get());
             if (!control || hidden) continue;
             const Graphic* target = control->targetGraphic.get();
@@ -241,7 +242,7 @@ void UiRenderer::buildOnce(int width, int height) {
         return a.order != b.order ? a.order < b.order : a.key < b.key;
     });
     for (size_t i = 0; i < walk.layers.size(); ++i) drawLayer(walk, i);
-    drawAds(walk, width, height);
+    drawAds(width, height);
 }
 
 void UiRenderer::drawLayer(const Walk& walk, size_t index) {
@@ -378,25 +379,13 @@ bool UiRenderer::closeTappedInterstitials() {
         if (t.phase == TouchPhase::Ended && close.contains(t.position)) tapped = true;
     if (!tapped) return false;
     bool closed = false;
-    for (Scene* scene : scenes_.searchOrder()) {
-        std::vector<const Entity*> stack;
-        for (int i = 0; i < scene->rootCount(); ++i) stack.push_back(&scene->root(i));
-        while (!stack.empty()) {
-            const Entity* e = stack.back();
-            stack.pop_back();
-            if (!e->alive() || !e->activeInHierarchy()) continue;
-            for (auto& c : e->components()) {
-                auto* holder = c->alive() ? dynamic_cast<const AdHolder*>(c.get()) : nullptr;
-                if (!holder) continue;
-                for (auto& ad : holder->heldAds())
-                    if (auto* interstitial = dynamic_cast<InterstitialAd*>(ad.get()); interstitial && interstitial->isShowing()) {
-                        interstitial->close();
-                        closed = true;
-                    }
-            }
-            for (int i = 0; i < e->childCount(); ++i) stack.push_back(&e->child(i));
-        }
-    }
+    if (const AdScreen* screenAds = runtime_.findService<AdScreen>())
+        for (const AdHolder* holder : screenAds->holders())
+            for (auto& ad : holder->heldAds())
+                if (auto* interstitial = dynamic_cast<InterstitialAd*>(ad.get()); interstitial && interstitial->isShowing()) {
+                    interstitial->close();
+                    closed = true;
+                }
     return closed;
 }
 
@@ -406,14 +395,15 @@ Rect UiRenderer::interstitialCloseRect(int width, int height) {
     return {width - margin - side, height - margin - side, side, side};
 }
 
-void UiRenderer::drawAds(const Walk& walk, int width, int height) {
+void UiRenderer::drawAds(int width, int height) {
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     // Density-independent pixels: 160 per inch.
     const float dp = std::max(0.5f, input_.screen().dpi / 160.0f);
     std::vector<std::shared_ptr<LoadableAd>> ads;
-    for (const AdHolder* holder : walk.adHolders)
-        for (auto& ad : holder->heldAds())
-            if (ad) ads.push_back(ad);
+    if (const AdScreen* screenAds = runtime_.findService<AdScreen>())
+        for (const AdHolder* holder : screenAds->holders())
+            for (auto& ad : holder->heldAds())
+                if (ad) ads.push_back(ad);
     // Banners first: a showing interstitial covers them too.
     for (auto& ad : ads) {
         auto* banner = dynamic_cast<const BannerView*>(ad.get());

@@ -86,7 +86,8 @@ private:
     // Text in one style, cut to `rect`.
     void drawText(const std::string& text, Rect rect, int pixelSize, TextAnchor alignment, Color color,
                   const void* owner);
-    void drawAds(const Walk& walk, int width, int height);
+    // The ads of the runtime's AdScreen: banners, then a showing interstitial.
+    void drawAds(int width, int height);
 
     // The last layout of a text, kept while its inputs stay the same: shaping
     // and line breaking run only when a text, its rectangle or style changed.

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdHolder.h"
 #include "platform/services/AdRequest.h"
+#include "platform/services/AdScreen.h"
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
@@ -477,6 +478,8 @@ class AdKeeper : public Behaviour, public AdHolder {
 public:
     std::vector<std::shared_ptr<LoadableAd>> ads;
     std::vector<std::shared_ptr<LoadableAd>> heldAds() const override { return ads; }
+    void onEnable() override { runtime().service<AdScreen>().add(*this); }
+    void onDisable() override { runtime().service<AdScreen>().remove(*this); }
 };
 
 class UiRendererAds : public testing::Test {
@@ -571,6 +574,11 @@ TEST_F(UiRendererAds, BannersAndInterstitialsDrawTheirCreatives) {
     EXPECT_TRUE(renderer.closeTappedInterstitials());
     EXPECT_FALSE(full->isShowing());
     EXPECT_TRUE(quadsOf(renderer.build(1000, 500), full.get()).empty());
+
+    // Ads of a component that is switched off are not on the screen.
+    EXPECT_FALSE(quadsOf(renderer.build(1000, 500), banner.get()).empty());
+    keeper.setEnabled(false);
+    EXPECT_TRUE(quadsOf(renderer.build(1000, 500), banner.get()).empty());
 }
 
 // Without a readable font, text is skipped with one error and everything else
