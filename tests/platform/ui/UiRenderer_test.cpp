@@ -266,6 +266,30 @@ TEST(UiRenderer, ButtonsShowTheirState) {
     EXPECT_EQ(colour(), Color(0.5f, 1, 1, 0.25f));
 }
 
+// The state colours and the graphic they tint come from the scene file; a
+// control tints only its target, not the other graphics on its object.
+TEST(UiRenderer, StateColoursAndTargetGraphicFromASceneFile) {
+    World w;
+    setScreen(w);
+    const char* scene = R"({"entities": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "fields": {"interactable": false, "targetGraphic": "Canvas/Go/Icon",
+                                        "disabledColor": [1, 0, 0, 0.5]}}],
+         "children": [{"name": "Icon", "components": [{"type": "RectTransform"},
+                                                     {"type": "Image", "fields": {"color": [1, 1, 0, 1]}}]}]}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(scene, "states", -1), nullptr);
+    w.step();
+    const Image& go = *w.engine().find("Go")->getComponent<Image>();
+    const Image& icon = *w.engine().find("Icon")->getComponent<Image>();
+    UiRenderer renderer(w.engine());
+    const UiDrawList& list = renderer.build(1000, 500);
+    ASSERT_EQ(quadsOf(list, &icon).size(), 1u);
+    EXPECT_EQ(quadsOf(list, &icon)[0].color, Color(1, 0, 0, 0.5f));
+    ASSERT_EQ(quadsOf(list, &go).size(), 1u);
+    EXPECT_EQ(quadsOf(list, &go)[0].color, Color::white());
+}
+
 // A toggle's check mark shows while it is on.
 TEST(UiRenderer, TogglesShowTheirMarkWhileOn) {
     World w;
