@@ -38,8 +38,12 @@ public:
     // The graphics hit at `point` (screen pixels), front-most first: canvases by
     // descending sort order, inside one later siblings and children before earlier ones.
     std::vector<Graphic*> raycastAll(Vector2 point) const;
-    // True when any UI element is hit at `point`.
+    // True when any UI element is hit at `point`, and everywhere while a
+    // full-screen ad covers the screen.
     bool isPointOverUI(Vector2 point) const;
+    // True while an interstitial of the runtime's AdScreen is showing: process()
+    // then lets held pointers go without clicks and passes nothing to the controls.
+    bool coveredByAd() const;
     // True when the mouse is over a UI element.
     bool isPointerOverUI() const;
     // True when the touch of `fingerId` in this frame lies over a UI element;

@@ -667,3 +667,38 @@ TEST(UiRenderer, DrawPaintsThePanelAndItsText) {
     EXPECT_EQ(strayed, 0);
     renderer.releaseGl();
 }
+
+// A showing interstitial lies over everything for input too: a tap on its close
+// mark closes it without clicking the button drawn beneath, touches count as
+// over the interface (so the camera ignores them), and once it is closed the
+// button takes taps again.
+TEST_F(UiRendererAds, AShowingInterstitialKeepsTapsFromWhatLiesBeneath) {
+    World w;
+    setScreen(w, 1000, 500);
+    Canvas& canvas = makeCanvas(w);
+    const Rect close = UiRenderer::interstitialCloseRect(1000, 500);
+    int clicks = 0;
+    countingButton(w, "Board", canvas.entity(), {close.x - 20, close.y - 20, close.width + 40, close.height + 40}, clicks);
+    AdKeeper& keeper = w.entity("Ads").addComponent<AdKeeper>();
+    auto full = InterstitialAd::create(provider_, "full");
+    load(*full, AdRequest::Builder().build());
+    keeper.ads = {full};
+    w.step();
+    UiRenderer renderer(w.engine());
+    EventSystem& events = w.engine().eventSystem();
+    EXPECT_FALSE(events.isPointOverUI({100, 100}));
+
+    ASSERT_TRUE(full->show());
+    EXPECT_TRUE(events.coveredByAd());
+    EXPECT_TRUE(events.isPointOverUI({100, 100}));
+    w.touchDown(1, close.center());
+    w.step();
+    w.touchUp(1);
+    w.step();
+    EXPECT_TRUE(renderer.closeTappedInterstitials());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(events.coveredByAd());
+
+    tap(w, 1, close.center());
+    EXPECT_EQ(clicks, 1);
+}
