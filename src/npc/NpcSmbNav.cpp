@@ -62,8 +62,9 @@ void NpcSmbNav::onStateUpdate(Animator& animator, const AnimatorStateInfo&, int)
     agent->setDestination(point.destination.position);
     Vector3 wanted = agent->desiredVelocity();
 
+    NavMeshPathStatus status = agent->pathStatus();
     if (Vector3::distance(self.position(), agent->destination()) < agent->stoppingDistance &&
-        agent->pathStatus() == NavMeshPathStatus::PathComplete) {
+        status == NavMeshPathStatus::PathComplete) {
         if (point.action == 0) {
             animator.setInteger(actionParamHash, -1000);
             return;
@@ -89,7 +90,7 @@ void NpcSmbNav::onStateUpdate(Animator& animator, const AnimatorStateInfo&, int)
     }
 
     // Path repair: a path that failed or fell short is asked for again.
-    if (agent->pathStatus() != NavMeshPathStatus::PathComplete && !agent->pathPending()) {
+    if (status != NavMeshPathStatus::PathComplete && !agent->pathPending()) {
         agent->setStopped(true);
         agent->resetPath();
         agent->setDestination(point.destination.position);

@@ -135,7 +135,7 @@ float NavMeshAgent::remainingDistance() const {
     auto* w = world();
     if (!w || crowdIndex_ < 0) return std::numeric_limits<float>::infinity();
     if (!hasDestination_) return 0;
-    return w->agentState(crowdIndex_).remainingDistance;
+    return w->remainingDistance(crowdIndex_);
 }
 
 Vector3 NavMeshAgent::desiredVelocity() const {
