@@ -1,6 +1,7 @@
 // NPCs: 200 NPCs walking their routes through one frame of ours (animation,
 // state behaviours, the crowd and everything else the frame runs) against
-// Detour's crowd update alone on the same navigation mesh and agents.
+// Detour's crowd update alone on the same navigation mesh and agents, in the
+// states the NPCs' frames put them in.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,10 +106,18 @@ void npcFrameOurs(benchmark::State& state) {
 }
 BENCHMARK(npcFrameOurs)->Name("npc_frame_200_walking/ours")->Unit(benchmark::kMicrosecond);
 
+// Detour's crowd update on the agents as our frames leave them: left to itself
+// the crowd would soon stand still at its targets, which is cheaper work than
+// walking routes. The frames in between are not timed.
 void npcFrameBaseline(benchmark::State& state) {
     Crowd& c = crowd();
     NavigationWorld& navigation = c.engine->navigation();
-    for (auto _ : state) navigation.updateCrowd(frameTime);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.engine->runFrame(frameTime);
+        state.ResumeTiming();
+        navigation.updateCrowd(frameTime);
+    }
 }
 BENCHMARK(npcFrameBaseline)->Name("npc_frame_200_walking/baseline")->Unit(benchmark::kMicrosecond);
 

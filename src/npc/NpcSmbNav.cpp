@@ -127,8 +127,10 @@ void NpcSmbNav::onStateMove(Animator& animator, const AnimatorStateInfo&, int) {
     if (dt > 0) agent->setVelocity(animator.deltaPosition() / dt);
     Transform& self = animator.transform();
     Vector3 p = self.position();
-    self.setPosition({p.x, agent->nextPosition().y, p.z});
-    self.setRotation(animator.rootRotation());
+    float y = agent->nextPosition().y;
+    if (y != p.y) self.setPosition({p.x, y, p.z});
+    Quaternion turn = animator.rootRotation(), now = self.rotation();
+    if (turn.x != now.x || turn.y != now.y || turn.z != now.z || turn.w != now.w) self.setRotation(turn);
 }
 
 }  // namespace sanctuary

@@ -643,6 +643,10 @@ void Animator::samplePose() {
                 }
                 case CurveProperty::LocalRotation: {
                     Quaternion v = layerRotation_[b].normalized();
+                    if (w >= 1) {
+                        poseRotation_[b] = v;
+                        break;
+                    }
                     Quaternion base = poseSet_[b] ? poseRotation_[b] : (target ? target->transform().localRotation() : v);
                     poseRotation_[b] = nlerp(base, v, w);
                     break;

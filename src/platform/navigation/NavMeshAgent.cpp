@@ -21,7 +21,11 @@ void NavMeshAgent::describe(Fields& fields) {
     fields.field("updateRotation", updateRotation);
 }
 
-NavigationWorld* NavMeshAgent::world() const { return runtime().findService<NavigationWorld>(); }
+NavigationWorld* NavMeshAgent::world() const {
+    // The service outlives every component; looking it up once per agent is enough.
+    if (!world_) world_ = runtime().findService<NavigationWorld>();
+    return world_;
+}
 
 void NavMeshAgent::onEnable() {
     if (auto* w = world()) {

@@ -341,10 +341,9 @@ void NavigationWorld::update(float deltaTime) {
         for (auto& a : agents_)
             if (a->crowdIndex_ < 0) a->joinCrowd();
     updateCrowd(deltaTime);
-    // A hook called while following may add or remove agents: walk a snapshot.
-    auto snapshot = agents_;
-    for (auto& a : snapshot)
-        if (a && a->crowdIndex_ >= 0) a->followCrowd();
+    // Following only moves transforms (no hooks run), so the list cannot change under the walk.
+    for (auto& a : agents_)
+        if (NavMeshAgent* agent = a.get(); agent && agent->crowdIndex_ >= 0) agent->followCrowd();
 }
 
 void NavigationWorld::addAgentComponent(NavMeshAgent& agent) {
