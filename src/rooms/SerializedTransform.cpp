@@ -4,9 +4,9 @@
 
 namespace sanctuary {
 
-void SerializedTransform::describe(Fields& fields) {
-    fields.field("position", position);
-    fields.field("rotation", rotation);
+void SerializedTransform::describe(Fields& f) {
+    f.field("position", position);
+    f.field("rotation", rotation);
 }
 
 }  // namespace sanctuary

@@ -7,12 +7,13 @@ namespace sanctuary {
 
 class Fields;
 
-// A plain record of a world pose, stored in data assets and components.
+// A world pose kept with the scene: a position and a rotation. Written by the
+// authoring tools; scene files give the rotation as Euler degrees or [x, y, z, w].
 struct SerializedTransform {
     Vector3 position;
     Quaternion rotation = Quaternion::identity();
 
-    void describe(Fields& fields);
+    void describe(Fields& f);
 };
 
 }  // namespace sanctuary

@@ -132,7 +132,7 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     loaded_.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !active_) active_ = raw;
     raw->loaded_ = true;
-    for (size_t i = 0; i < raw->roots_.size(); ++i) runtime_.refreshActive(*raw->roots_[i]);
+    runtime_.activateRoots(*raw);
     return raw;
 }
 
