@@ -94,7 +94,10 @@ void Animator::describe(Fields& fields) {
         }
 }
 
-void Animator::onCreate() { bind(); }
+void Animator::onCreate() {
+    // A play() before this hook bound the controller already and is kept.
+    if (!bound_) bind();
+}
 
 void Animator::onLateUpdate() { evaluate(runtime().time().deltaTime()); }
 
@@ -357,6 +360,8 @@ bool Animator::play(std::string_view state, int layer, float normalizedTime) {
 
 bool Animator::play(int32_t stateId, int layer, float normalizedTime) {
     if (!controller) return false;
+    // A controller given through the field before the created hook ran is bound now.
+    if (!bound_ || layers_.size() != controller->layers.size()) bind();
     if (layer < 0) {
         for (int l = 0; l < layerCount(); ++l)
             if (hasState(l, stateId)) {
@@ -537,7 +542,8 @@ bool Animator::stepLayer(int layer, float deltaTime) {
 void Animator::evaluate(float deltaTime) {
     // Instances of a replaced controller can go now: no callback runs on them.
     retired_.clear();
-    if (!bound_) bind();
+    // A controller written into the field after binding is picked up here.
+    if (!bound_ || (controller && layers_.size() != controller->layers.size())) bind();
     Transform& t = transform();
     rootPosition_ = t.position();
     rootRotation_ = t.rotation();
