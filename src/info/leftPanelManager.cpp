@@ -18,7 +18,7 @@ void leftPanelManager::operations(Operations& o) {
 
 void leftPanelManager::closePanel() {
     if (!panelOpen) return;
-    if (PanelTween* tween = leftPanelAnim.get()) tween->toggleOpenClose();
+    if (leftPanelAnim) leftPanelAnim->toggleOpenClose();
     panelOpen = false;
 }
 

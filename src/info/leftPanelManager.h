@@ -7,17 +7,15 @@ namespace sanctuary {
 
 class PanelTween;
 
-// The left-hand slide-out panel: the scene's controls record whether it is open,
-// and the award panel closes it.
+// The left-hand slide-out panel: the scene's controls record whether it is
+// open; closePanel() slides it shut when it is.
 class leftPanelManager : public Behaviour {
     SANCTUARY_COMPONENT(leftPanelManager)
 public:
     Ref<PanelTween> leftPanelAnim;
     bool panelOpen = false;
 
-    // Records whether the panel is open (called by the scene's controls).
     void setPanelOpen(bool panelState) { panelOpen = panelState; }
-    // Slides the panel shut when it is open; nothing otherwise.
     void closePanel();
 
     void describe(Fields& f) override;

@@ -4,7 +4,7 @@ namespace sanctuary {
 
 class ComponentRegistry;
 
-// Registers the component types of the info dots and side panels under their scene-file names.
+// Registers the info dots', narration's, touch selection's and guided tour's component types.
 void registerInfoTypes(ComponentRegistry& registry);
 
 }  // namespace sanctuary

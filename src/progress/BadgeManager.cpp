@@ -468,7 +468,7 @@ void BadgeManager::openAwardPanel(const std::string& artifactName, const std::st
     // Opened rather than toggled, so a second opening while the panel is up (an
     // award chained by the collect routine) leaves the tweens in step with it.
     if (PanelTween* t = backgroundTween.get()) t->open();
-    if (rightPanelManager* right = rightPanelManager::instance.get()) right->closePanel();
+    if (rightPanelManager* right = rightPanelManager::instance) right->closePanel();
     if (leftPanelManager* left = leftPanel.get()) left->closePanel();
     startReveal();
 }
@@ -519,7 +519,7 @@ Routine BadgeManager::collect() {
             co_return;
         }
         artifactSet.add(artifactNameLocal);
-        if (rightPanelManager* right = rightPanelManager::instance.get()) right->activateInfo();
+        if (rightPanelManager* right = rightPanelManager::instance) right->activateInfo();
         co_await seconds(0.75);
     } else if (title == "Zone 2 Unlocked") {
         co_return;
@@ -530,7 +530,7 @@ Routine BadgeManager::collect() {
                 setActive(artifactPanel, false);
                 co_return;
             }
-        if (rightPanelManager* right = rightPanelManager::instance.get()) right->activateInfo();
+        if (rightPanelManager* right = rightPanelManager::instance) right->activateInfo();
         co_await seconds(0.75);
     }
     renew(artifactNameLocal, zoneLocal);

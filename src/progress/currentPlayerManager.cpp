@@ -163,7 +163,7 @@ void currentPlayerManager::resetGame() {
         if (Entity* p = player.get()) p->transform().setPosition(start->transform().position());
         if (Entity* c = playerCamera.get()) c->transform().setRotation(start->transform().rotation());
     }
-    if (rightPanelManager* right = rightPanelManager::instance.get()) right->resetDots();
+    if (rightPanelManager* right = rightPanelManager::instance) right->resetDots();
 }
 
 }  // namespace sanctuary

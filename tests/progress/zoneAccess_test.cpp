@@ -143,7 +143,7 @@ TEST(currentPlayerManager, ResetGamePutsThePlayerBackAndForgetsTheFoundDotsButKe
     // Recorded when the manager was created.
     expectNear(s.startPoint->transform().position(), {30, 0, 0});
     s.players.updatePlayerStatus(1);
-    s.right->dotSet.add("campOfTheTribes");
+    s.right->dotSet.push_back("campOfTheTribes");
     s.player->transform().setPosition({10, 0, 2});
     s.camera->transform().setEulerAngles({10, 45, 0});
 

@@ -1,5 +1,6 @@
 #include "platform/animation/Animator.h"
 
+#include "platform/core/Fields.h"
 
 namespace sanctuary {
 
@@ -10,6 +11,11 @@ int32_t Animator::stringToHash(std::string_view name) {
         hash *= 16777619u;
     }
     return static_cast<int32_t>(hash);
+}
+
+void Animator::describe(Fields& f) {
+    f.field("speed", speed);
+    if (!f.reading()) f.field("state", currentState_);
 }
 
 }  // namespace sanctuary

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Behaviour.h"
@@ -35,12 +36,16 @@ public:
     void setFloat(int32_t id, float value) { parameters_[id] = value; }
     float getFloat(int32_t id) const { return static_cast<float>(value(id)); }
 
-    // Starts the state (by name) on `layer` (-1: the first layer that has it) at
-    // `normalizedTime`. False when there is no such state: this animator holds no
-    // controller states yet, so it always is.
-    bool play(std::string_view state, int layer = -1, float normalizedTime = 0) { return false; }
+    // Playback speed, 1 normal, 0 holds the pose.
+    float speed = 1.0f;
+    // Plays the named state from its start; the state playing now ("" before any).
+    void play(std::string_view stateName) { currentState_ = std::string(stateName); }
+    const std::string& currentState() const { return currentState_; }
+
+    void describe(Fields& f) override;
 
 private:
+    std::string currentState_;
     // Every kind is kept as a double, which holds any int32 and float exactly.
     double value(int32_t id) const {
         auto it = parameters_.find(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,51 +13,91 @@
 
 namespace sanctuary {
 
-// The operations of a component that scene-bound calls may invoke. Scene
-// controls pass zero or one argument (bool, int, float, text or scene object);
-// the runner's scripts may call operations of several arguments.
+// The operations of a component that scene-bound calls may invoke, each with
+// zero or one argument (bool, int, float, text or scene object) from a scene;
+// operations of several arguments are called by the runner's scripts.
 class Operations {
 public:
-    enum class ArgumentKind { None, Bool, Int, Float, Text, Entity };
+    enum class ArgumentKind { None, Bool, Int, Float, Text, Entity, Several };
     struct Operation {
         std::string name;
-        // The first argument's kind (None for an operation without arguments).
-        ArgumentKind argument = ArgumentKind::None;
-        // Calls with one argument; the further arguments of a longer operation are empty.
+        ArgumentKind argument;
         std::function<void(const CallArgument&)> invoke;
-        // The kinds of every argument, in order.
-        std::vector<ArgumentKind> arguments;
-        // Calls with a list of arguments: missing ones are empty, extra ones ignored.
-        void call(const std::vector<CallArgument>& values) const {
-            if (callList)
-                callList(values);
+        // Set for operations of several arguments; missing arguments arrive empty.
+        std::function<void(const std::vector<CallArgument>&)> invokeMany = {};
+
+        // Calls with a list of arguments: all of them for several, the first (or none) otherwise.
+        void call(const std::vector<CallArgument>& arguments) const {
+            if (invokeMany)
+                invokeMany(arguments);
             else
-                invoke(values.empty() ? CallArgument() : values.front());
+                invoke(arguments.empty() ? CallArgument() : arguments.front());
         }
-        std::function<void(const std::vector<CallArgument>&)> callList;
     };
 
     void add(std::string name, std::function<void()> f) {
-        push(std::move(name), ArgumentKind::None, [f](const CallArgument&) { f(); });
+        list_.push_back({std::move(name), ArgumentKind::None, [f](const CallArgument&) { f(); }});
     }
     void addBool(std::string name, std::function<void(bool)> f) {
-        push(std::move(name), ArgumentKind::Bool, [f](const CallArgument& a) { f(a.asBool()); });
+        list_.push_back({std::move(name), ArgumentKind::Bool, [f](const CallArgument& a) { f(a.asBool()); }});
     }
     void addInt(std::string name, std::function<void(int)> f) {
-        push(std::move(name), ArgumentKind::Int, [f](const CallArgument& a) { f(static_cast<int>(a.asNumber())); });
+        list_.push_back(
+            {std::move(name), ArgumentKind::Int, [f](const CallArgument& a) { f(static_cast<int>(a.asNumber())); }});
     }
     void addFloat(std::string name, std::function<void(float)> f) {
-        push(std::move(name), ArgumentKind::Float,
-             [f](const CallArgument& a) { f(static_cast<float>(a.asNumber())); });
+        list_.push_back(
+            {std::move(name), ArgumentKind::Float, [f](const CallArgument& a) { f(static_cast<float>(a.asNumber())); }});
     }
     void addText(std::string name, std::function<void(const std::string&)> f) {
-        push(std::move(name), ArgumentKind::Text, [f](const CallArgument& a) { f(a.asText()); });
+        list_.push_back({std::move(name), ArgumentKind::Text, [f](const CallArgument& a) { f(a.asText()); }});
     }
     void addEntity(std::string name, std::function<void(Entity*)> f) {
-        push(std::move(name), ArgumentKind::Entity, [f](const CallArgument& a) { f(a.asEntity()); });
+        list_.push_back({std::move(name), ArgumentKind::Entity, [f](const CallArgument& a) { f(a.asEntity()); }});
     }
 
-    // Binds a member function of any number of arguments by their types.
+    // An operation of `count` arguments.
+    void addSeveral(std::string name, size_t count, std::function<void(const std::vector<CallArgument>&)> f) {
+        list_.push_back({std::move(name), ArgumentKind::Several,
+                         [f, count](const CallArgument& a) {
+                             std::vector<CallArgument> all(count);
+                             if (count > 0) all[0] = a;
+                             f(all);
+                         },
+                         [f, count](const std::vector<CallArgument>& given) {
+                             std::vector<CallArgument> all(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(count, given.size())));
+                             all.resize(count);
+                             f(all);
+                         }});
+    }
+
+    // The value of a call argument as a parameter of type A.
+    template <class A>
+    static std::decay_t<A> convert(const CallArgument& a) {
+        using Arg = std::decay_t<A>;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return a.asBool();
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+            return static_cast<Arg>(static_cast<int>(a.asNumber()));
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return static_cast<Arg>(a.asNumber());
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return a.asText();
+        else if constexpr (std::is_same_v<Arg, Entity*>)
+            return a.asEntity();
+        else
+            static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
+    }
+
+    // Binds a member function of two or more arguments.
+    template <class C, class R, class A, class B, class... Rest>
+    void add(std::string name, C* self, R (C::*method)(A, B, Rest...)) {
+        addSeveral(std::move(name), 2 + sizeof...(Rest), [self, method](const std::vector<CallArgument>& a) {
+            callWith(self, method, a, std::make_index_sequence<2 + sizeof...(Rest)>());
+        });
+    }
+
+    // Binds a member function of zero or one argument by its type.
     template <class C, class R>
     void add(std::string name, C* self, R (C::*method)()) {
         add(std::move(name), std::function<void()>([self, method] { (self->*method)(); }));
@@ -76,19 +118,6 @@ public:
         else
             static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
     }
-    template <class C, class R, class A, class B, class... More>
-    void add(std::string name, C* self, R (C::*method)(A, B, More...)) {
-        std::function<void(const std::vector<CallArgument>&)> many = [self, method](const std::vector<CallArgument>& v) {
-            callWith(self, method, v, std::index_sequence_for<A, B, More...>{});
-        };
-        Operation op;
-        op.name = std::move(name);
-        op.argument = kindOf<std::decay_t<A>>();
-        op.invoke = [many](const CallArgument& a) { many({a}); };
-        op.arguments = {kindOf<std::decay_t<A>>(), kindOf<std::decay_t<B>>(), kindOf<std::decay_t<More>>()...};
-        op.callList = many;
-        list_.push_back(std::move(op));
-    }
 
     const std::vector<Operation>& list() const { return list_; }
     const Operation* find(std::string_view name) const {
@@ -98,46 +127,9 @@ public:
     }
 
 private:
-    void push(std::string name, ArgumentKind kind, std::function<void(const CallArgument&)> invoke) {
-        Operation op;
-        op.name = std::move(name);
-        op.argument = kind;
-        op.invoke = std::move(invoke);
-        if (kind != ArgumentKind::None) op.arguments = {kind};
-        list_.push_back(std::move(op));
-    }
-    template <class Arg>
-    static constexpr ArgumentKind kindOf() {
-        if constexpr (std::is_same_v<Arg, bool>)
-            return ArgumentKind::Bool;
-        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
-            return ArgumentKind::Int;
-        else if constexpr (std::is_floating_point_v<Arg>)
-            return ArgumentKind::Float;
-        else if constexpr (std::is_same_v<Arg, std::string>)
-            return ArgumentKind::Text;
-        else if constexpr (std::is_same_v<Arg, Entity*>)
-            return ArgumentKind::Entity;
-        else
-            static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
-    }
-    template <class Arg>
-    static Arg convert(const CallArgument& a) {
-        if constexpr (std::is_same_v<Arg, bool>)
-            return a.asBool();
-        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
-            return static_cast<Arg>(static_cast<int>(a.asNumber()));
-        else if constexpr (std::is_floating_point_v<Arg>)
-            return static_cast<Arg>(a.asNumber());
-        else if constexpr (std::is_same_v<Arg, std::string>)
-            return a.asText();
-        else
-            return a.asEntity();
-    }
-    template <class C, class R, class... A, size_t... I>
-    static void callWith(C* self, R (C::*method)(A...), const std::vector<CallArgument>& v, std::index_sequence<I...>) {
-        static const CallArgument none;
-        (self->*method)(convert<std::decay_t<A>>(I < v.size() ? v[I] : none)...);
+    template <class C, class R, class... Args, size_t... I>
+    static void callWith(C* self, R (C::*method)(Args...), const std::vector<CallArgument>& a, std::index_sequence<I...>) {
+        (self->*method)(convert<Args>(a[I])...);
     }
 
     std::vector<Operation> list_;

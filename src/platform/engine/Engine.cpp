@@ -2,10 +2,17 @@
 
 #include <exception>
 
+#include <cstdlib>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/registerAudioTypes.h"
+#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Settings.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/net/WebCache.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
@@ -30,6 +37,11 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*physics_);
     meshes_ = std::make_unique<MeshLibrary>();
     provide(*meshes_);
+    audio_ = std::make_unique<AudioMixer>(log());
+    provide(*audio_);
+    webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
+                                           defaultWebCacheBytes, &log());
+    provide(*webCache_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
     lighting_ = std::make_unique<GlobalIllumination>(*this);
@@ -39,6 +51,7 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     registerRenderTypes(components());
     registerAnimationTypes(components());
     registerUiTypes(components());
+    registerAudioTypes(components());
     if (options_.registerTypes) options_.registerTypes(components());
 }
 
@@ -48,6 +61,8 @@ Engine::~Engine() {
     flushDestroyed();
     scenes_.reset();
     routines().clear();
+    webCache_.reset();
+    audio_.reset();
 }
 
 std::vector<Scene*> Engine::sceneSearchOrder() const { return scenes_->searchOrder(); }
@@ -55,11 +70,27 @@ Scene& Engine::activeOrDefaultScene() { return scenes_->activeOrDefault(); }
 Scene& Engine::persistentScene() { return scenes_->persistentScene(); }
 void Engine::releaseUnloadedScenes() { scenes_->releaseUnloaded(); }
 
+void Engine::applySettings() {
+    settingsApplied_ = true;
+    // The settings are read after the engine is made, so the cache cap is taken at the first frame.
+    const std::string cap = settings().get("narrationCacheMaxBytes");
+    if (!cap.empty()) {
+        char* end = nullptr;
+        const unsigned long long bytes = std::strtoull(cap.c_str(), &end, 10);
+        if (end && *end == '\0' && cap[0] != '-')
+            webCache_->setMaxBytes(bytes);
+        else
+            log().warning("Setting narrationCacheMaxBytes: \"{0}\" is not a number of bytes", cap);
+    }
+}
+
 void Engine::runFrame(float dt) {
+    if (!settingsApplied_) applySettings();
     advanceClock(dt);
 
     input_->beginFrame();
     runPosted();
+    webCache_->update();
     scenes_->finishPendingLoads();
     lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
     // First-frame hooks before physics: a behaviour that went live since the last
@@ -81,6 +112,7 @@ void Engine::runFrame(float dt) {
     runList(updateList);
     routines().resumeDue();
     runList(lateList);
+    audio_->advance(time().deltaTime());
     flushDestroyed();
     input_->endFrame();
 }

@@ -241,51 +241,37 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
                 !c.contains("method"))
                 throw ScriptError(where + ": \"call\" needs \"target\", \"component\" and \"method\"");
             std::string target = c["target"].get<std::string>();
-            Json argument = c.value("argument", Json());
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            auto plain = [](const Json& v) {
-                bool ref = v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string();
-                return ref || v.is_null() || v.is_boolean() || v.is_number() || v.is_string();
-            };
-            if (!plain(argument))
-                throw ScriptError(where + ": \"argument\" must be null, a flag, a number, a text or {\"ref\": path}");
-            Json arguments = c.value("arguments", Json::array());
-            if (!arguments.is_array() || !std::all_of(arguments.begin(), arguments.end(), plain))
-                throw ScriptError(where + ": \"arguments\" must be a list of nulls, flags, numbers, texts or {\"ref\": path}");
-            if (!argument.is_null() && !arguments.empty())
-                throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
-            action->step = [this, target, component, method, argument, arguments, where](Engine& e, double, Action& a) {
+            // "argument": one value; "arguments": a list, for operations of several arguments.
+            Json given = c.contains("arguments") ? c["arguments"] : Json::array({c.value("argument", Json())});
+            if (!given.is_array()) throw ScriptError(where + ": \"arguments\" must be a list");
+            for (const Json& argument : given) {
+                bool ref = argument.is_object() && argument.size() == 1 && argument.contains("ref") &&
+                           argument["ref"].is_string();
+                if (!ref && !argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
+                    throw ScriptError(where + ": an argument must be null, a flag, a number, a text or {\"ref\": path}");
+            }
+            action->step = [this, target, component, method, given, where](Engine& e, double, Action& a) {
                 a.finished = true;
-                // Scene objects are looked up when the call runs.
-                bool missing = false;
-                auto toArgument = [&](const Json& v) {
-                    if (v.is_boolean()) return CallArgument(v.get<bool>());
-                    if (v.is_number()) return CallArgument(v.get<double>());
-                    if (v.is_string()) return CallArgument(v.get<std::string>());
-                    if (v.is_object()) {
-                        Entity* found = findByPath(e, v["ref"].get<std::string>());
+                std::vector<CallArgument> arguments;
+                for (const Json& argument : given) {
+                    if (argument.is_boolean()) arguments.emplace_back(argument.get<bool>());
+                    else if (argument.is_number()) arguments.emplace_back(argument.get<double>());
+                    else if (argument.is_string()) arguments.emplace_back(argument.get<std::string>());
+                    else if (argument.is_object()) {
+                        // A scene object, looked up when the call runs.
+                        const std::string path = argument["ref"].get<std::string>();
+                        Entity* found = findByPath(e, path);
                         if (!found) {
-                            e.log().warning("{0}: call argument: no object at \"{1}\"", where, v["ref"].get<std::string>());
-                            missing = true;
+                            e.log().warning("{0}: call argument: no object at \"{1}\"", where, path);
+                            ++failures_;
+                            return;
                         }
-                        return CallArgument(Ref<Entity>(found));
-                    }
-                    return CallArgument();
-                };
-                PersistentCall call;
-                call.target = Ref<Entity>(findByPath(e, target));
-                call.component = component;
-                call.method = method;
-                call.argument = toArgument(argument);
-                std::vector<CallArgument> values;
-                for (const Json& v : arguments) values.push_back(toArgument(v));
-                if (missing) {
-                    ++failures_;
-                    return;
+                        arguments.emplace_back(Ref<Entity>(found));
+                    } else arguments.emplace_back();
                 }
-                bool called = values.empty() ? call.invoke(e.log()) : call.invoke(e.log(), values);
-                if (!called) ++failures_;
+                if (!invokeOperation(e.log(), findByPath(e, target), component, method, arguments)) ++failures_;
             };
         }
         if (has("dump")) {

@@ -13,10 +13,12 @@ void PersistentCall::describe(Fields& f) {
     f.field("argument", argument);
 }
 
-bool PersistentCall::invoke(Log& log) const { return invoke(log, {argument}); }
+bool PersistentCall::invoke(Log& log) const {
+    return invokeOperation(log, target.get(), component, method, {argument});
+}
 
-bool PersistentCall::invoke(Log& log, const std::vector<CallArgument>& arguments) const {
-    Entity* e = target.get();
+bool invokeOperation(Log& log, Entity* e, const std::string& component, const std::string& method,
+                     const std::vector<CallArgument>& arguments) {
     if (!e) {
         log.warning("Bound call {0}.{1}: the target object is missing", component, method);
         return false;
