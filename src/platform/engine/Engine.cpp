@@ -13,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/net/WebCache.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/registerNavigationTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
@@ -42,6 +44,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    navigation_ = std::make_unique<NavigationWorld>(*this);
+    provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
     lighting_ = std::make_unique<GlobalIllumination>(*this);
@@ -50,6 +54,7 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     registerPhysicsTypes(components());
     registerRenderTypes(components());
     registerAnimationTypes(components());
+    registerNavigationTypes(components());
     registerUiTypes(components());
     registerAudioTypes(components());
     if (options_.registerTypes) options_.registerTypes(components());
@@ -60,6 +65,7 @@ Engine::~Engine() {
     scenes_->unloadAll();
     flushDestroyed();
     scenes_.reset();
+    navigation_->clear();
     routines().clear();
     webCache_.reset();
     audio_.reset();
@@ -108,6 +114,7 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
+    navigation_->update(time().deltaTime());
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();
