@@ -69,6 +69,7 @@ TEST(ScriptCall, BadArgumentListsAreRefusedWithTheLine) {
     const char* cases[] = {
         R"({"at": 0, "call": {"target": "X", "component": "Taker", "method": "take", "arguments": "a"}})",
         R"({"at": 0, "call": {"target": "X", "component": "Taker", "method": "take", "arguments": [["a"]]}})",
+        R"({"at": 0, "call": {"target": "X", "component": "Taker", "method": "take", "argument": 1, "arguments": [1]}})",
         R"({"at": 0, "call": {"target": "X", "component": "Taker", "method": "take", "arguments": [{"ref": 3}]}})",
     };
     for (const char* line : cases) {

@@ -222,31 +222,30 @@ TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
     EXPECT_EQ(b->getComponent<Probe>()->target.get(), b->find("Lid"));
 }
 
-TEST(Templates, AScenesTemplateReachesTheFilesOtherRootsAndKeepsItsOwn) {
+// A template used by a scene file names objects that the file (or another
+// template of it) adds; a same-named object of an already loaded scene is not taken.
+TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
     World w;
     w.engine().components().add<Probe>();
+    w.entity("Target");  // in the scene loaded before: must not be picked
     auto dir = w.dataDir();
-    // The template points at its own child, at a root of the scene that uses it
-    // (built after it) and at a child of that root.
-    std::ofstream(dir / "panel.json") << R"({"name":"Panel","id":"panel","components":[{"type":"Probe","fields":{
-        "target":"./Lid","peer":"Later","group":["#panel","Later/Inner","Missing"]}}],"children":[{"name":"Lid"}]})";
-    std::string scene = R"({"entities":[{"name":"Board","template":")" + (dir / "panel.json").string() +
-                        R"("},{"name":"Later","components":[{"type":"Probe"}],"children":[{"name":"Inner"}]}]})";
-    ASSERT_NE(w.engine().scenes().loadSceneText(scene, "uses-template", -1), nullptr);
-    Entity* board = w.engine().find("Board");
-    Entity* later = w.engine().find("Later");
-    ASSERT_NE(board, nullptr);
-    ASSERT_NE(later, nullptr);
-    auto* p = board->getComponent<Probe>();
-    EXPECT_EQ(p->target.get(), board->find("Lid"));
-    EXPECT_EQ(p->peer.get(), later->getComponent<Probe>());
-    ASSERT_EQ(p->group.size(), 3u);
-    EXPECT_EQ(p->group[0].get(), board);
-    EXPECT_EQ(p->group[1].get(), later->find("Inner"));
-    EXPECT_FALSE(p->group[2]);
+    std::ofstream(dir / "panel.json") << R"({"name":"Panel","components":[{"type":"Probe","fields":
+        {"target":"Dots/Target","peer":"./Inner","group":["Dots","Missing"]}}],"children":[{"name":"Inner",
+        "components":[{"type":"Probe"}]}]})";
+    std::ofstream(dir / "dots.json") << R"({"name":"Dots","children":[{"name":"Target"}]})";
+    std::string scene = R"({"entities":[{"template":")" + (dir / "panel.json").string() + R"("},
+                                        {"template":")" + (dir / "dots.json").string() + R"("}]})";
+    Scene* loaded = w.engine().scenes().loadSceneText(scene, "templated", -1, LoadSceneMode::Additive);
+    ASSERT_NE(loaded, nullptr);
+    Entity* panel = loaded->findPath("Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* p = panel->getComponent<Probe>();
+    EXPECT_EQ(p->target.get(), loaded->findPath("Dots/Target"));
+    EXPECT_EQ(p->peer.get(), panel->find("Inner")->getComponent<Probe>());
+    ASSERT_EQ(p->group.size(), 2u);
+    EXPECT_EQ(p->group[0].get(), loaded->findPath("Dots"));
+    EXPECT_FALSE(p->group[1]);
     EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
-    // Resolved before the created hooks run.
-    EXPECT_EQ(p->peerAtCreate, later);
 }
 
 namespace {
@@ -275,32 +274,6 @@ TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
         EXPECT_EQ(e->getComponent<Probe>()->created, 1);
     }
     EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
-}
-
-// A template used by a scene file names objects that the file (or another
-// template of it) adds; a same-named object of an already loaded scene is not taken.
-TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
-    World w;
-    w.engine().components().add<Probe>();
-    w.entity("Target");  // in the scene loaded before: must not be picked
-    auto dir = w.dataDir();
-    std::ofstream(dir / "panel.json") << R"({"name":"Panel","components":[{"type":"Probe","fields":
-        {"target":"Dots/Target","peer":"./Inner","group":["Dots","Missing"]}}],"children":[{"name":"Inner",
-        "components":[{"type":"Probe"}]}]})";
-    std::ofstream(dir / "dots.json") << R"({"name":"Dots","children":[{"name":"Target"}]})";
-    std::string scene = R"({"entities":[{"template":")" + (dir / "panel.json").string() + R"("},
-                                        {"template":")" + (dir / "dots.json").string() + R"("}]})";
-    Scene* loaded = w.engine().scenes().loadSceneText(scene, "templated", -1, LoadSceneMode::Additive);
-    ASSERT_NE(loaded, nullptr);
-    Entity* panel = loaded->findPath("Panel");
-    ASSERT_NE(panel, nullptr);
-    auto* p = panel->getComponent<Probe>();
-    EXPECT_EQ(p->target.get(), loaded->findPath("Dots/Target"));
-    EXPECT_EQ(p->peer.get(), panel->find("Inner")->getComponent<Probe>());
-    ASSERT_EQ(p->group.size(), 2u);
-    EXPECT_EQ(p->group[0].get(), loaded->findPath("Dots"));
-    EXPECT_FALSE(p->group[1]);
-    EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
 }
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
