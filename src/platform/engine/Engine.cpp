@@ -65,7 +65,13 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
 
 Engine::~Engine() {
     // Unload everything while the services still exist, so destroy hooks can use them.
+    // The objects kept across scene changes end too: their destroy hooks run like
+    // any other's (a one-per-run component forgets its instance there).
     scenes_->unloadAll();
+    Scene& persistent = scenes_->persistentScene();
+    std::vector<Entity*> kept;
+    for (int i = 0; i < persistent.rootCount(); ++i) kept.push_back(&persistent.root(i));
+    for (Entity* root : kept) destroy(*root);
     flushDestroyed();
     scenes_.reset();
     navigation_->clear();
