@@ -23,9 +23,9 @@ PLATFORM = {
     "animation": {"core", "scene"},
     "audio": {"core", "scene", "net"},
     "navigation": {"core", "scene", "physics"},
-    "ui": {"core", "scene", "input", "render"},
+    "ui": {"core", "scene", "input", "render", "services"},
     "services": {"core", "net"},
-    "window": {"core", "input", "render"},
+    "window": {"core", "input", "ui"},
 }
 KINDS = set(PLATFORM)
 PLATFORM["engine"] = set(KINDS)

@@ -7,6 +7,8 @@
 #include "camera/playerMovement.h"
 #include "camera/twoFingerTilt.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/scene/AssetStore.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -69,7 +71,9 @@ struct CameraRig {
 
         body.setUseGravity(false);
         body.setConstraints(RigidbodyConstraints::FreezeRotation);
-        animator.states = {{"cameraAnimation", 2}, {"returnAnimation", 2}};
+        const std::string controller = "camera/camera.controller.json";
+        animator.setRuntimeAnimatorController(
+            Asset<AnimatorController>(controller, w.engine().assets().load<AnimatorController>(controller)));
         mover.leftController = *pad;
         tilt.fingerMaxDistance = 300;
 

@@ -245,8 +245,9 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_FLOAT_EQ(r.mover.speedMovements, 0);
     EXPECT_FALSE(r.hidden[3]->activeSelf());
     EXPECT_FALSE(r.vfx.activeSelf());
-    EXPECT_EQ(r.animator.currentState(), "cameraAnimation");
     EXPECT_TRUE(r.movement().inNormalView);
+    r.w.step();
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("cameraAnimation"));
 
     // Going up: the ground look still answers a drag.
     r.w.stepSeconds(1.5);
@@ -259,6 +260,8 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_FALSE(r.movement().inNormalView);
     EXPECT_FALSE(r.animator.enabled());
     expectNear(r.world.transform().position(), {3, 0, 4});  // the scene move ran at the end
+    // The camera went up with the animation and stays there.
+    expectNear(r.camera.transform().localPosition(), {0, 25, -15}, 0.3f);
     // Now a drag slides the pivot.
     r.drag(0, {500, 300}, {{600, 300}});
     EXPECT_GT(r.pivot.transform().localPosition().magnitude(), 1.9f);
@@ -279,8 +282,9 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_FLOAT_EQ(r.mover.speedMovements, 5);
     EXPECT_TRUE(r.hidden[3]->activeSelf());
     EXPECT_TRUE(r.animator.enabled());
-    EXPECT_EQ(r.animator.currentState(), "returnAnimation");
     EXPECT_EQ(r.body.constraints(), -15);
+    r.w.step();
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("returnAnimation"));
 
     // Coming down: the sky controls still answer for two seconds.
     r.w.stepSeconds(1.9);
@@ -288,6 +292,7 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     r.w.stepSeconds(0.1);
     EXPECT_TRUE(r.movement().inNormalView);
     EXPECT_EQ(r.body.constraints(), 116);
+    expectNear(r.camera.transform().localPosition(), {0, 0, 0}, 0.3f);
 }
 
 TEST(playerMovementViewSwitch, TheSwitchThatFinishesLastDecidesTheView) {

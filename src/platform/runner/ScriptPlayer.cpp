@@ -241,21 +241,23 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
                 !c.contains("method"))
                 throw ScriptError(where + ": \"call\" needs \"target\", \"component\" and \"method\"");
             std::string target = c["target"].get<std::string>();
-            Json argument = c.value("argument", Json());
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
-                throw ScriptError(where + ": \"argument\" must be null, a flag, a number or a text");
-            action->step = [this, target, component, method, argument](Engine& e, double, Action& a) {
+            // "argument": one value; "arguments": a list, for operations of several arguments.
+            Json given = c.contains("arguments") ? c["arguments"] : Json::array({c.value("argument", Json())});
+            if (!given.is_array()) throw ScriptError(where + ": \"arguments\" must be a list");
+            std::vector<CallArgument> arguments;
+            for (const Json& argument : given) {
+                if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
+                    throw ScriptError(where + ": an argument must be null, a flag, a number or a text");
+                if (argument.is_boolean()) arguments.emplace_back(argument.get<bool>());
+                else if (argument.is_number()) arguments.emplace_back(argument.get<double>());
+                else if (argument.is_string()) arguments.emplace_back(argument.get<std::string>());
+                else arguments.emplace_back();
+            }
+            action->step = [this, target, component, method, arguments](Engine& e, double, Action& a) {
                 a.finished = true;
-                PersistentCall call;
-                call.target = Ref<Entity>(findByPath(e, target));
-                call.component = component;
-                call.method = method;
-                if (argument.is_boolean()) call.argument = CallArgument(argument.get<bool>());
-                if (argument.is_number()) call.argument = CallArgument(argument.get<double>());
-                if (argument.is_string()) call.argument = CallArgument(argument.get<std::string>());
-                if (!call.invoke(e.log())) ++failures_;
+                if (!invokeOperation(e.log(), findByPath(e, target), component, method, arguments)) ++failures_;
             };
         }
         if (has("dump")) {

@@ -27,6 +27,11 @@ struct PersistentCall {
     bool invoke(Log& log) const;
 };
 
+// Calls operation `method` of the `component` on `target` with `arguments`;
+// false (and a warning in `log`) when the target, component or operation is missing.
+bool invokeOperation(Log& log, Entity* target, const std::string& component, const std::string& method,
+                     const std::vector<CallArgument>& arguments);
+
 // The click list of a button, the value list of a toggle: calls bound in the
 // scene (run first, in order) and handlers added by code.
 class CallList {

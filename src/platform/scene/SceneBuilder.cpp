@@ -38,7 +38,8 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
         // The template's own references resolve inside its instance.
         SceneBuilder inner(runtime_, it->get<std::string>());
         entity = inner.build(t->data()->root, t->data()->root.value("name", "Template"));
-        inner.resolve(entity.get(), nullptr);
+        // What it names outside itself is looked up once the whole file is built.
+        inner.resolve(entity.get(), nullptr, this);
     } else {
         entity = std::make_unique<Entity>(runtime_, node.value("name", std::string("Entity")));
     }
@@ -117,7 +118,7 @@ void SceneBuilder::readComponents(Entity& entity, const Json& list, const std::s
     }
 }
 
-Entity* SceneBuilder::lookup(const std::string& path, Entity* root, Scene* scene) const {
+Entity* SceneBuilder::lookup(const std::string& path, Entity* root, Scene* scene, bool searchLoaded) const {
     if (path.empty()) return nullptr;
     if (path[0] == '#') {
         auto it = ids_.find(path.substr(1));
@@ -131,19 +132,26 @@ Entity* SceneBuilder::lookup(const std::string& path, Entity* root, Scene* scene
     if (path.rfind("./", 0) == 0) return root ? root->find(path.substr(2)) : nullptr;
     if (scene)
         if (Entity* hit = scene->findPath(path)) return hit;
+    if (!searchLoaded) return nullptr;
     for (Scene* s : runtime_.service<SceneManager>().searchOrder())
         if (Entity* hit = s->findPath(path)) return hit;
     return nullptr;
 }
 
-void SceneBuilder::resolve(Entity* root, Scene* scene) {
+void SceneBuilder::resolve(Entity* root, Scene* scene, SceneBuilder* outer) {
     for (PendingRef& ref : refs_) {
         std::string path = ref.value.is_string() ? ref.value.get<std::string>() : std::string();
         Entity* target = nullptr;
         try {
-            target = lookup(path, root, scene);
+            target = lookup(path, root, scene, outer == nullptr);
         } catch (const std::exception&) {
             target = nullptr;
+        }
+        const bool local = path.empty() || path[0] == '#' || path[0] == '@' || path[0] == '.';
+        if (!target && outer && !local) {
+            ref.label = origin_ + ": " + ref.label;
+            outer->refs_.push_back(std::move(ref));
+            continue;
         }
         if (!target) {
             runtime_.log().warning("{0}: {1}: reference \"{2}\" not found", origin_, ref.label, path);

@@ -222,6 +222,32 @@ TEST(Templates, InstantiateClonesAndRemapsInnerReferences) {
     EXPECT_EQ(b->getComponent<Probe>()->target.get(), b->find("Lid"));
 }
 
+// A template used by a scene file names objects that the file (or another
+// template of it) adds; a same-named object of an already loaded scene is not taken.
+TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
+    World w;
+    w.engine().components().add<Probe>();
+    w.entity("Target");  // in the scene loaded before: must not be picked
+    auto dir = w.dataDir();
+    std::ofstream(dir / "panel.json") << R"({"name":"Panel","components":[{"type":"Probe","fields":
+        {"target":"Dots/Target","peer":"./Inner","group":["Dots","Missing"]}}],"children":[{"name":"Inner",
+        "components":[{"type":"Probe"}]}]})";
+    std::ofstream(dir / "dots.json") << R"({"name":"Dots","children":[{"name":"Target"}]})";
+    std::string scene = R"({"entities":[{"template":")" + (dir / "panel.json").string() + R"("},
+                                        {"template":")" + (dir / "dots.json").string() + R"("}]})";
+    Scene* loaded = w.engine().scenes().loadSceneText(scene, "templated", -1, LoadSceneMode::Additive);
+    ASSERT_NE(loaded, nullptr);
+    Entity* panel = loaded->findPath("Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* p = panel->getComponent<Probe>();
+    EXPECT_EQ(p->target.get(), loaded->findPath("Dots/Target"));
+    EXPECT_EQ(p->peer.get(), panel->find("Inner")->getComponent<Probe>());
+    ASSERT_EQ(p->group.size(), 2u);
+    EXPECT_EQ(p->group[0].get(), loaded->findPath("Dots"));
+    EXPECT_FALSE(p->group[1]);
+    EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
+}
+
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
     w.engine().components().add<Probe>();
