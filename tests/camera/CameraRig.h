@@ -71,9 +71,9 @@ struct CameraRig {
 
         body.setUseGravity(false);
         body.setConstraints(RigidbodyConstraints::FreezeRotation);
-        const std::string controller = "camera/camera.controller.json";
-        animator.setRuntimeAnimatorController(
-            Asset<AnimatorController>(controller, w.engine().assets().load<AnimatorController>(controller)));
+        animator.setRuntimeAnimatorController(Asset<AnimatorController>(
+            "camera/cameraRig.controller.json",
+            w.engine().assets().load<AnimatorController>("camera/cameraRig.controller.json")));
         mover.leftController = *pad;
         tilt.fingerMaxDistance = 300;
 

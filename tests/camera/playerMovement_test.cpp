@@ -251,6 +251,7 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
 
     // Going up: the ground look still answers a drag.
     r.w.stepSeconds(1.5);
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("cameraAnimation"));
     r.drag(0, {500, 300}, {{700, 300}});
     expectAngle(r.pivotEuler().y, 45 - 36);
     expectNear(r.pivot.transform().localPosition(), {0, 0, 0});
@@ -288,6 +289,7 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
 
     // Coming down: the sky controls still answer for two seconds.
     r.w.stepSeconds(1.9);
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("returnAnimation"));
     EXPECT_FALSE(r.movement().inNormalView);
     r.w.stepSeconds(0.1);
     EXPECT_TRUE(r.movement().inNormalView);
