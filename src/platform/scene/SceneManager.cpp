@@ -132,7 +132,11 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     loaded_.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !active_) active_ = raw;
     raw->loaded_ = true;
-    for (size_t i = 0; i < raw->roots_.size(); ++i) runtime_.refreshActive(*raw->roots_[i]);
+    // A created hook may move a root to the persistent scene (or add one), which
+    // changes the list: walk a snapshot, so no root is skipped.
+    std::vector<Entity*> roots;
+    for (auto& root : raw->roots_) roots.push_back(root.get());
+    for (Entity* root : roots) runtime_.refreshActive(*root);
     return raw;
 }
 

@@ -86,6 +86,13 @@ const char* sceneText = R"({
   ]
 })";
 
+// Moves its root to the persistent scene when created, as the one-per-run components do.
+struct Keeper : Behaviour {
+    SANCTUARY_COMPONENT(Keeper)
+public:
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+};
+
 }  // namespace
 
 TEST(SceneLoad, FieldsReferencesAndBoundCalls) {
@@ -246,6 +253,24 @@ TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
     EXPECT_EQ(p->group[0].get(), loaded->findPath("Dots"));
     EXPECT_FALSE(p->group[1]);
     EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
+}
+
+TEST(SceneLoad, ARootMovedToThePersistentSceneWhileLoadingSkipsNoOtherRoot) {
+    World w;
+    w.engine().components().add<Probe>();
+    w.engine().components().add<Keeper>();
+    Scene* loaded = w.engine().scenes().loadSceneText(
+        R"({"entities":[{"name":"Kept","components":[{"type":"Keeper"}]},{"name":"Next","components":[{"type":"Probe"}]},
+                        {"name":"Last","components":[{"type":"Probe"}]}]})",
+        "keeping", -1, LoadSceneMode::Additive);
+    ASSERT_NE(loaded, nullptr);
+    for (const char* name : {"Next", "Last"}) {
+        Entity* e = loaded->findPath(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_TRUE(e->activeInHierarchy()) << name;
+        EXPECT_EQ(e->getComponent<Probe>()->created, 1) << name;
+    }
+    EXPECT_EQ(w.engine().persistentScene().findPath("Kept") != nullptr, true);
 }
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
