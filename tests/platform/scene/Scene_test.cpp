@@ -90,7 +90,11 @@ const char* sceneText = R"({
 struct Keeper : Behaviour {
     SANCTUARY_COMPONENT(Keeper)
 public:
+    int* destroyed = nullptr;
     void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
 };
 
 }  // namespace
@@ -271,6 +275,18 @@ TEST(SceneLoad, ARootMovedToThePersistentSceneWhileLoadingSkipsNoOtherRoot) {
         EXPECT_EQ(e->getComponent<Probe>()->created, 1) << name;
     }
     EXPECT_EQ(w.engine().persistentScene().findPath("Kept") != nullptr, true);
+}
+
+// One-per-run components clear their class-wide instance in their destroy hook,
+// so an engine that ends must run it for the objects kept across scene changes too.
+TEST(SceneLoad, AnEndingEngineRunsTheDestroyHooksOfKeptObjects) {
+    int destroyed = 0;
+    {
+        World w;
+        w.entity("Kept").addComponent<Keeper>().destroyed = &destroyed;
+        ASSERT_NE(w.engine().persistentScene().findPath("Kept"), nullptr);
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
