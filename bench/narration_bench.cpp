@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string narrationFile = std::string(SANCTUARY_ASSETS_DIR) + "/narration/zone2/bronze-altar.wav";
+const std::string narrationFile = std::string(SANCTUARY_ASSETS_DIR) + "/narration/zone2/bronzeAltar.wav";
 // Never contacted: the cached body is played at once and the background check fails quietly.
-const std::string narrationUrl = "http://127.0.0.1:9/narration/zone2/bronze-altar.wav";
+const std::string narrationUrl = "http://127.0.0.1:9/narration/zone2/bronzeAltar.wav";
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -76,7 +76,7 @@ struct DotScene {
         narrator = &engine->createEntity("Narrator").addComponent<AudioSource>();
         Entity& dots = engine->createEntity("infoDotsParent");
         for (int z = 0; z < 4; ++z) engine->createEntity("Zone", &dots);
-        Entity& dot = engine->createEntity("bronze-altar", &dots.child(1));
+        Entity& dot = engine->createEntity("bronzeAltar", &dots.child(1));
         dot.transform().setPosition({0, 0, 10});
         Entity& marker = engine->createEntity("Marker", &dot);
         marker.setTag("Respawn");
@@ -86,7 +86,7 @@ struct DotScene {
         sphere.setTrigger(true);
         auto& controller = marker.addComponent<infoController>();
         controller.point = Asset<InfoPoint>(
-            "info/bronze-altar.json",
+            "info/bronzeAltar.json",
             std::make_shared<InfoPoint>(InfoPoint{"The bronze altar", "Five cubits square.", narrationUrl, ""}));
 
         Entity& panelObject = engine->createEntity("RightPanelManager");

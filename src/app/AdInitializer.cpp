@@ -21,6 +21,8 @@ void AdInitializer::operations(Operations& o) {
 
 void AdInitializer::onCreate() { ensureProvider(); }
 
+std::vector<std::shared_ptr<LoadableAd>> AdInitializer::heldAds() const { return {bannerView, interstitialAd}; }
+
 void AdInitializer::ensureProvider() {
     // Both are set once, before the provider thread can call a handler.
     if (provider_) return;

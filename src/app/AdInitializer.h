@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
+#include "platform/services/AdHolder.h"
 #include "platform/services/AdRequest.h"
 #include "platform/services/AdTypes.h"
 
@@ -22,7 +23,7 @@ class Log;
 //
 // The four Handle* handlers are called on the ads provider's thread: they only
 // log and show the interstitial that reported, and touch no scene object.
-class AdInitializer : public Behaviour {
+class AdInitializer : public Behaviour, public AdHolder {
     SANCTUARY_COMPONENT(AdInitializer)
 public:
     static constexpr int MaxClicksBetweenAds = 5;
@@ -52,6 +53,8 @@ public:
     // The ads provider this component loads from, made when it is created
     // (serving the creatives in <assets>/ads).
     AdsProvider& adsProvider() const { return *provider_; }
+    // The banner and the current interstitial, for the interface's drawing.
+    std::vector<std::shared_ptr<LoadableAd>> heldAds() const override;
 
     void describe(Fields& f) override;
     void operations(Operations& o) override;

@@ -3,7 +3,9 @@
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
 #include "info/registerInfoTypes.h"
+#include "npc/registerNpcTypes.h"
 #include "progress/registerProgressTypes.h"
+#include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
 
 namespace sanctuary {
@@ -13,6 +15,8 @@ void registerComponentTypes(ComponentRegistry& registry) {
     registerProgressTypes(registry);
     registerInfoTypes(registry);
     registerCameraTypes(registry);
+    registerRoomsTypes(registry);
+    registerNpcTypes(registry);
     registerPresentationTypes(registry);
 }
 

@@ -44,7 +44,7 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const char* dots = "infoDotsParent/";
+const char* dots = "InfoDots/";
 std::string marker(const std::string& zoneAndDot) { return std::string(dots) + zoneAndDot + "/Marker"; }
 
 struct AppRun {
@@ -91,58 +91,61 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     fs::path dir = fs::temp_directory_path() / ("sanctuary-dots-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::vector<std::string> opened = {"ZoneTwo/the-courtyard", "ZoneOne/gate-screen", "ZoneOne/raising-the-tent",
-                                             "ZoneTwo/bronze-altar", "ZoneTwo/altar-grating"};
+    const std::vector<std::string> opened = {"Zone1/gateScreen", "Zone2/bronzeAltar", "Zone2/altarGrating",
+                                             "Zone2/dailyOffering", "Zone2/burntOffering"};
+    // From the start location this dot lies under the guided tour's panel.
+    const std::string underPanel = "Zone2/whereAshesWent";
     auto server = std::make_unique<NarrationServer>();
     for (const auto& d : opened) {
         std::string zone = d.substr(0, d.find('/'));
-        std::string folder = zone == "ZoneOne" ? "zone1" : "zone2";
+        std::string folder = zone == "Zone1" ? "zone1" : "zone2";
         std::string name = d.substr(d.find('/') + 1) + ".wav";
         server->put("/narration/" + folder + "/" + name, readFile(World::assetsDir() + "/narration/" + folder + "/" + name));
     }
     const std::string base = server->url("/narration");
-    const std::string courtyardUrl = base + "/zone2/the-courtyard.wav";
+    const std::string gateUrl = base + "/zone1/gateScreen.wav";
 
-    // The start-up sequence is over at 6.5 s. The right panel, once open, covers
-    // the gate's dot, so the first tap on it opens nothing until the panel is closed.
-    // Taps are spaced so each narration arrives before the next dot is opened
-    // (a later one would rightly drop it).
+    // The start-up sequence is over at 6.5 s. Taps are spaced so each narration
+    // arrives before the next dot is opened (a later one would rightly drop it).
     AppRun first = runApp(dir,
-                          {R"({"at": 7.0, "tapEntity": ")" + marker(opened[0]) + R"("})",
-                           R"({"at": 8.0, "dump": "DUMP"})",
-                           R"({"at": 8.1, "tapEntity": ")" + marker(opened[1]) + R"("})",
+                          {R"({"at": 7.0, "tapEntity": ")" + marker(underPanel) + R"("})",
+                           R"({"at": 7.3, "dump": "DUMP"})",
+                           R"({"at": 7.4, "tapEntity": ")" + marker(opened[0]) + R"("})",
                            R"({"at": 8.4, "dump": "DUMP"})",
-                           R"({"at": 8.5, "click": "InfoUI/InfoPanel/CloseButton"})",
-                           R"({"at": 9.0, "tapEntity": ")" + marker(opened[1]) + R"("})",
-                           R"({"at": 9.8, "tapEntity": ")" + marker(opened[2]) + R"("})",
-                           R"({"at": 10.6, "tapEntity": ")" + marker(opened[3]) + R"("})",
-                           R"({"at": 11.4, "tapEntity": ")" + marker(opened[4]) + R"("})",
-                           R"({"at": 12.4, "dump": "DUMP"})"},
-                          12.5, {"narrationBaseUrl=" + base});
+                           R"({"at": 8.5, "tapEntity": ")" + marker(opened[1]) + R"("})",
+                           R"({"at": 9.3, "tapEntity": ")" + marker(opened[2]) + R"("})",
+                           R"({"at": 10.1, "tapEntity": ")" + marker(opened[3]) + R"("})",
+                           R"({"at": 10.9, "tapEntity": ")" + marker(opened[4]) + R"("})",
+                           R"({"at": 11.9, "dump": "DUMP"})"},
+                          12.0, {"narrationBaseUrl=" + base});
     ASSERT_EQ(first.exitCode, 0) << first.log;
     ASSERT_EQ(first.dumps.size(), 3u);
-    const Json& afterFirst = first.dumps[0];
-    EXPECT_EQ(field(afterFirst, "InfoUI/InfoPanel/Title", "Text", "text"), "The courtyard");
-    EXPECT_NE(field(afterFirst, "InfoUI/InfoPanel/Content", "Text", "text").get<std::string>().find("one hundred by fifty cubits"),
+
+    // The tap over the tour panel opened nothing and counted no click.
+    const Json& overPanel = first.dumps[0];
+    EXPECT_EQ(field(overPanel, "InfoUI/InfoPanel/Title", "Text", "text"), "");
+    EXPECT_EQ(field(overPanel, "InfoUI/DotCounter", "Text", "text"), "00/68");
+    EXPECT_EQ(field(overPanel, "InfoUI", "rightPanelManager", "infoPanelOn"), false);
+    EXPECT_EQ(field(overPanel, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 0);
+    EXPECT_EQ(field(overPanel, marker(underPanel), "infoController", "shownMat"), "materials/infoDot");
+
+    const Json& afterFirst = first.dumps[1];
+    EXPECT_EQ(field(afterFirst, "InfoUI/InfoPanel/Title", "Text", "text"), "The gate screen");
+    EXPECT_NE(field(afterFirst, "InfoUI/InfoPanel/Content", "Text", "text").get<std::string>().find("twenty cubits wide"),
               std::string::npos);
-    EXPECT_EQ(field(afterFirst, "InfoUI/DotCounter", "Text", "text"), "01/25");
+    EXPECT_EQ(field(afterFirst, "InfoUI/DotCounter", "Text", "text"), "01/68");
     EXPECT_EQ(field(afterFirst, "InfoUI", "rightPanelManager", "infoPanelOn"), true);
-    EXPECT_EQ(field(afterFirst, "AudioManager/Narrator", "AudioSource", "clip"), courtyardUrl);
+    EXPECT_EQ(field(afterFirst, "AudioManager/Narrator", "AudioSource", "clip"), gateUrl);
     EXPECT_EQ(field(afterFirst, "AudioManager/Narrator", "AudioSource", "playing"), true);
     EXPECT_GT(field(afterFirst, "AudioManager/Narrator", "AudioSource", "time").get<double>(), 0.0);
     EXPECT_EQ(field(afterFirst, marker(opened[0]), "infoController", "shownMat"), "materials/infoDotFound");
     EXPECT_EQ(field(afterFirst, marker(opened[1]), "infoController", "shownMat"), "materials/infoDot");
-
-    // The tap over the open panel opened nothing.
-    const Json& overPanel = first.dumps[1];
-    EXPECT_EQ(field(overPanel, "InfoUI/InfoPanel/Title", "Text", "text"), "The courtyard");
-    EXPECT_EQ(field(overPanel, "InfoUI/DotCounter", "Text", "text"), "01/25");
-    EXPECT_EQ(field(overPanel, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 1);
+    EXPECT_EQ(field(afterFirst, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 1);
 
     const Json& last = first.dumps[2];
-    EXPECT_EQ(field(last, "InfoUI/DotCounter", "Text", "text"), "05/25");
-    EXPECT_EQ(field(last, "InfoUI/InfoPanel/Title", "Text", "text"), "Grating, rings and poles");
-    EXPECT_EQ(field(last, "AudioManager/Narrator", "AudioSource", "clip"), base + "/zone2/altar-grating.wav");
+    EXPECT_EQ(field(last, "InfoUI/DotCounter", "Text", "text"), "05/68");
+    EXPECT_EQ(field(last, "InfoUI/InfoPanel/Title", "Text", "text"), "The burnt offering");
+    EXPECT_EQ(field(last, "AudioManager/Narrator", "AudioSource", "clip"), base + "/zone2/burntOffering.wav");
     // The fifth opened dot asked for an interstitial, which restarted the count.
     EXPECT_NE(first.log.find("Requesting Interstitial Ad."), std::string::npos);
     EXPECT_EQ(field(last, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 0);
@@ -159,11 +162,11 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
                         7.9, {"narrationBaseUrl=" + base});
     ASSERT_EQ(second.exitCode, 0) << second.log;
     ASSERT_EQ(second.dumps.size(), 2u);
-    EXPECT_EQ(field(second.dumps[0], "InfoUI/DotCounter", "Text", "text"), "05/25");
+    EXPECT_EQ(field(second.dumps[0], "InfoUI/DotCounter", "Text", "text"), "05/68");
     for (const auto& d : opened)
         EXPECT_EQ(field(second.dumps[0], marker(d), "infoController", "shownMat"), "materials/infoDotFound") << d;
-    EXPECT_EQ(field(second.dumps[0], marker("ZoneFour/the-ark"), "infoController", "shownMat"), "materials/infoDot");
-    EXPECT_EQ(field(second.dumps[1], "AudioManager/Narrator", "AudioSource", "clip"), courtyardUrl);
+    EXPECT_EQ(field(second.dumps[0], marker("Zone4/arkOfTheCovenant"), "infoController", "shownMat"), "materials/infoDot");
+    EXPECT_EQ(field(second.dumps[1], "AudioManager/Narrator", "AudioSource", "clip"), gateUrl);
     EXPECT_EQ(field(second.dumps[1], "AudioManager/Narrator", "AudioSource", "playing"), true);
     if (!HasFailure()) fs::remove_all(dir);
 }
@@ -173,14 +176,14 @@ TEST(MainSceneDots, TheShippedNarrationPlaysWithoutAServer) {
     fs::path dir = fs::temp_directory_path() / ("sanctuary-dots-shipped-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    AppRun run = runApp(dir, {R"({"at": 7.0, "tapEntity": ")" + marker("ZoneOne/raising-the-tent") + R"("})",
+    AppRun run = runApp(dir, {R"({"at": 7.0, "tapEntity": ")" + marker("Zone2/bronzeAltar") + R"("})",
                            R"({"at": 7.8, "dump": "DUMP"})"},
                      7.9, {});
     ASSERT_EQ(run.exitCode, 0) << run.log;
     ASSERT_EQ(run.dumps.size(), 1u);
-    EXPECT_EQ(field(run.dumps[0], "InfoUI/InfoPanel/Title", "Text", "text"), "Raising the tent");
+    EXPECT_EQ(field(run.dumps[0], "InfoUI/InfoPanel/Title", "Text", "text"), "The bronze altar");
     const std::string clip = field(run.dumps[0], "AudioManager/Narrator", "AudioSource", "clip");
-    EXPECT_NE(clip.find("narration/zone1/raising-the-tent.wav"), std::string::npos) << clip;
+    EXPECT_NE(clip.find("narration/zone2/bronzeAltar.wav"), std::string::npos) << clip;
     EXPECT_EQ(field(run.dumps[0], "AudioManager/Narrator", "AudioSource", "playing"), true);
     if (!HasFailure()) fs::remove_all(dir);
 }

@@ -43,6 +43,7 @@ public:
     // Lists the operations that scene-bound calls may invoke.
     virtual void operations(Operations& operations) {}
 
+    // The first T on this component's entity (defined with Entity).
     template <class T>
     T* getComponent() const;
 

@@ -147,4 +147,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+template <class T>
+T* Component::getComponent() const {
+    return entity().getComponent<T>();
+}
+
 }  // namespace sanctuary

@@ -40,8 +40,11 @@ struct RuntimeOptions {
 // The Engine (one floor up) builds the kinds, provides their services here and
 // runs the frame; nothing below it needs to know the Engine.
 //
-// Tree changes inside hooks: every walk over hook lists or children is safe
-// against the hooks it calls (see docs/architecture.md, "Tree changes").
+// Tree changes inside hooks: a walk over children or components goes over a
+// snapshot taken when it starts and skips entries destroyed or moved away
+// meanwhile; hook lists are walked by index and compacted after the walk.
+// Objects are freed only at the end of flushDestroyed() (docs/architecture.md,
+// "Tree changes during walks").
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options);
@@ -100,7 +103,8 @@ public:
     Entity* findWithTag(std::string_view tag) const;
     std::vector<Entity*> findAllWithTag(std::string_view tag) const;
 
-    // Runs the pending end-of-frame destruction now (tests, scene unloads).
+    // Runs the pending end-of-frame destruction now (the frame's end, tests);
+    // called again from a destroy hook it does nothing (the running flush goes on).
     void flushDestroyed();
 
     // Posts work to run on the main thread at the queue's point of the frame
@@ -123,6 +127,8 @@ public:
     void behaviourEnabledChanged(Behaviour& behaviour);
     // Recomputes active-in-hierarchy below `entity` and runs the hooks that follow.
     void refreshActive(Entity& entity);
+    // Brings the roots of a scene that just became loaded to life, in order.
+    void activateRoots(Scene& scene);
 
     // The scenes, provided by the scene kind: searched for find(), the one new
     // roots go to, and the persistent scene.
@@ -149,9 +155,12 @@ private:
     void addToList(HookList list, Behaviour& b);
     void removeFromList(HookList list, Behaviour& b);
     void compactList(HookList list);
+    static Behaviour* behaviourOf(const std::unique_ptr<Component>& component);
     void markDying(Entity& entity);
-    void destroyNow(Entity& entity);
-    void destroyComponentNow(Component& component);
+    void runDisableHooks(Entity& entity);
+    void runDestroyHooks(Entity& entity);
+    void runComponentDestroyHooks(Component& component);
+    void removeDestroyed(const std::vector<Component*>& components, const std::vector<Entity*>& entities);
 
     RuntimeOptions options_;
     Time time_;
@@ -169,6 +178,10 @@ private:
     List lists_[4];
     std::vector<Entity*> dyingEntities_;
     std::vector<Component*> dyingComponents_;
+    bool flushing_ = false;
+    // Scratch stacks of the snapshots that walks over children and components take.
+    std::vector<Entity*> entityWalk_;
+    std::vector<Behaviour*> behaviourWalk_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     bool quitRequested_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "platform/core/Entity.h"
 
@@ -121,6 +122,17 @@ void Transform::refresh() const {
         worldPosition_ = localPosition_;
     }
     dirty_ = false;
+}
+
+Bounds Transform::transformBounds(Vector3 localCenter, Vector3 localSize) const {
+    Quaternion r = rotation();
+    Vector3 half = Vector3::scale(localSize, lossyScale()) * 0.5f;
+    // The world box around a turned box: the absolute turned axes, scaled by the half sizes.
+    Vector3 ax = r * Vector3::right(), ay = r * Vector3::up(), az = r * Vector3::forward();
+    Vector3 extents{std::fabs(ax.x * half.x) + std::fabs(ay.x * half.y) + std::fabs(az.x * half.z),
+                    std::fabs(ax.y * half.x) + std::fabs(ay.y * half.y) + std::fabs(az.y * half.z),
+                    std::fabs(ax.z * half.x) + std::fabs(ay.z * half.y) + std::fabs(az.z * half.z)};
+    return {transformPoint(localCenter), extents * 2.0f};
 }
 
 }  // namespace sanctuary

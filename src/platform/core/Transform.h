@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
@@ -51,6 +52,9 @@ public:
 
     Vector3 transformPoint(Vector3 local) const;
     Vector3 inverseTransformPoint(Vector3 world) const;
+    // The world-space box around a box given in local space (centre, full size),
+    // turned and scaled by this transform.
+    Bounds transformBounds(Vector3 localCenter, Vector3 localSize) const;
     Vector3 transformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 inverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
 

@@ -14,9 +14,13 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/net/WebCache.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/registerNavigationTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
+#include "platform/render/GlobalIllumination.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
@@ -34,17 +38,24 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     provide(*eventSystem_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     provide(*physics_);
+    meshes_ = std::make_unique<MeshLibrary>();
+    provide(*meshes_);
     audio_ = std::make_unique<AudioMixer>(log());
     provide(*audio_);
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    navigation_ = std::make_unique<NavigationWorld>(*this);
+    provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
+    lighting_ = std::make_unique<GlobalIllumination>(*this);
+    provide(*lighting_);
 
     registerPhysicsTypes(components());
     registerRenderTypes(components());
     registerAnimationTypes(components());
+    registerNavigationTypes(components());
     registerUiTypes(components());
     registerAudioTypes(components());
     if (options_.registerTypes) options_.registerTypes(components());
@@ -62,6 +73,7 @@ Engine::~Engine() {
         if (root->alive()) destroy(*root);
     flushDestroyed();
     scenes_.reset();
+    navigation_->clear();
     routines().clear();
     webCache_.reset();
     audio_.reset();
@@ -94,6 +106,10 @@ void Engine::runFrame(float dt) {
     runPosted();
     webCache_->update();
     scenes_->finishPendingLoads();
+    lighting_->frame(scenes_->activeScene() ? scenes_->activeScene()->name() : std::string());
+    // First-frame hooks before physics: a behaviour that went live since the last
+    // frame (a scene loaded mid-run) is set up before a step or trigger reaches it.
+    runStarts();
 
     // Physics steps until the physics clock has caught up with the game clock.
     while (beginFixedStepIfDue()) {
@@ -106,7 +122,7 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
-    runStarts();
+    navigation_->update(time().deltaTime());
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

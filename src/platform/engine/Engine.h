@@ -14,7 +14,10 @@ class AssetStore;
 class AudioMixer;
 class ComponentRegistry;
 class EventSystem;
+class GlobalIllumination;
 class Input;
+class MeshLibrary;
+class NavigationWorld;
 class PhysicsWorld;
 class SceneManager;
 class WebCache;
@@ -32,10 +35,11 @@ struct EngineOptions : RuntimeOptions {
 // every kind; the kinds reach each other through the Runtime's services.
 //
 // Order inside runFrame(dt):
-//   input, posted main-thread work, finished scene loads, physics steps (0..n:
-//   physics-step hooks, simulation, trigger callbacks), first-frame hooks of new
-//   behaviours, UI events, every-frame hooks, routines, late hooks, audio mix
-//   (sources advance by the frame's game time), end-of-frame destruction.
+//   input, posted main-thread work, the web cache's finished writes, finished
+//   scene loads, the lighting's frame count, first-frame hooks of new behaviours,
+//   physics steps (0..n: physics-step hooks, simulation, trigger callbacks), the
+//   navigation crowd, UI events, every-frame hooks, routines, late hooks, audio
+//   mix (sources advance by the frame's game time), end-of-frame destruction.
 class Engine : public Runtime {
 public:
     explicit Engine(EngineOptions options = {});
@@ -56,6 +60,7 @@ public:
     WebCache& webCache() { return *webCache_; }
     static constexpr const char* webCacheFolder = "narration_cache";
     static constexpr uint64_t defaultWebCacheBytes = 64ull * 1024 * 1024;
+    NavigationWorld& navigation() { return *navigation_; }
     const EngineOptions& options() const { return options_; }
 
     std::vector<Scene*> sceneSearchOrder() const override;
@@ -68,10 +73,13 @@ private:
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<MeshLibrary> meshes_;  // shared meshes, kept across scene changes
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<AudioMixer> audio_;      // outlives the scenes: sources leave it on unload
     std::unique_ptr<WebCache> webCache_;
+    std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<GlobalIllumination> lighting_;
     bool settingsApplied_ = false;
 
     void applySettings();

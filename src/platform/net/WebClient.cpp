@@ -94,10 +94,11 @@ struct WebClient::Worker {
         // Signals would reach whatever thread the process picks; time-outs work without them.
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        // A server may redirect to another web address, never into the device's files.
+        // A server may redirect to another web address, never into the device's files,
+        // and a secure request never on to plain http.
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(t.url));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(t.options.connectTimeout));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(t.options.timeout));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.options.maxBytes));
@@ -127,6 +128,8 @@ struct WebClient::Worker {
             t.error = "Request aborted";
         } else if (a->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
             t.error = "Response larger than " + std::to_string(t.options.maxBytes) + " bytes";
+        } else if (result == CURLE_UNSUPPORTED_PROTOCOL && curl_strnequal(t.url.c_str(), "https://", 8)) {
+            t.error = "Refused a redirect from https to an insecure address";
         } else if (result != CURLE_OK) {
             t.error = a->errorBuffer[0] ? std::string(a->errorBuffer) : std::string(curl_easy_strerror(result));
         } else if (code >= 400) {
@@ -175,6 +178,11 @@ WebClient::~WebClient() {
     wake();
     thread_.join();
     curl_multi_cleanup(worker_->multi);
+}
+
+const char* WebClient::redirectProtocols(const std::string& url) {
+    bool secure = url.size() >= 8 && curl_strnequal(url.c_str(), "https://", 8);
+    return secure ? "https" : "http,https";
 }
 
 std::shared_ptr<WebClient> WebClient::shared() {

@@ -45,6 +45,10 @@ public:
     // The client of the running requests, made when there is none.
     static std::shared_ptr<WebClient> shared();
 
+    // The schemes a transfer of `url` may be redirected to: web addresses only,
+    // and from https only https.
+    static const char* redirectProtocols(const std::string& url);
+
     // Hands a transfer to the worker. Any thread.
     void submit(std::shared_ptr<WebTransfer> transfer);
     // Asks the worker to stop a transfer. Any thread.

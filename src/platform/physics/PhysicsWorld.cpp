@@ -578,14 +578,15 @@ void PhysicsWorld::syncOut(float dt) {
         btRigidBody& o = *body.object;
         if (body.moving) {
             body.moving = false;
-            // Hand the body back its own velocity. What the contacts took from the
-            // move's velocity belongs to the move, not to the body.
+            // Hand the body back its own velocity. What the contacts did against
+            // the move belongs to the move, not to the body: they stopped it and,
+            // where the move ran into something, pushed the body back out. Kept
+            // as velocity, that push-out would bounce the body off a wall.
             btVector3 fall = rb.useGravity() ? toBullet(gravity_) * linearFactor(rb) * dt : btVector3(0, 0, 0);
             btVector3 contact = o.getLinearVelocity() - (body.moveVelocity + fall);
             for (int axis = 0; axis < 3; ++axis) {
                 float move = body.moveVelocity[axis];
-                if (move != 0 && contact[axis] * move < 0)
-                    contact[axis] += std::min(std::fabs(contact[axis]), std::fabs(move)) * (move > 0 ? 1.0f : -1.0f);
+                if (move != 0 && contact[axis] * move < 0) contact[axis] = 0;
             }
             o.setLinearVelocity((body.savedVelocity + fall + contact) * linearFactor(rb));
         }
@@ -724,7 +725,8 @@ void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event)
     for (Behaviour* behaviour : behaviours) {
         // Only live behaviours hear it: a disabled one must not act on a volume
         // whose per-step work it no longer does.
-        if (!behaviour->alive() || !behaviour->isActiveAndEnabled()) continue;
+        // An unstarted one (gone live during this step) is not set up yet.
+        if (!behaviour->alive() || !behaviour->isActiveAndEnabled() || !behaviour->started()) continue;
         try {
             switch (event) {
                 case TriggerEvent::Enter: behaviour->onTriggerEnter(other); break;

@@ -132,11 +132,7 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     loaded_.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !active_) active_ = raw;
     raw->loaded_ = true;
-    // A created hook may move a root to the persistent scene (or add one), which
-    // changes the list: walk a snapshot, so no root is skipped.
-    std::vector<Entity*> roots;
-    for (auto& root : raw->roots_) roots.push_back(root.get());
-    for (Entity* root : roots) runtime_.refreshActive(*root);
+    runtime_.activateRoots(*raw);
     return raw;
 }
 

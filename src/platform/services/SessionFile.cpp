@@ -20,7 +20,8 @@ bool failWith(std::string* error, const std::string& what) {
     return false;
 }
 
-// Creates the folder (and parents) private to the user.
+// Creates the folder (and parents) and makes it private to the user, also
+// when it was there already with wider rights.
 bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
     std::error_code code;
     if (!std::filesystem::exists(folder, code)) {
@@ -29,8 +30,14 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
             if (error) *error = "cannot create \"" + folder.string() + "\": " + code.message();
             return false;
         }
-        ::chmod(folder.c_str(), 0700);
     }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (error) *error = "\"" + folder.string() + "\" is not a folder";
+        return false;
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        return failWith(error, "cannot make \"" + folder.string() + "\" private");
     return true;
 }
 

@@ -121,6 +121,12 @@ bool EventSystem::isPointerOverUI(int fingerId) const {
     return false;
 }
 
+bool EventSystem::isPressed(const Component& control) const {
+    return std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) {
+        return !p.dragging && (p.click.get() == &control || p.down.get() == &control);
+    });
+}
+
 void EventSystem::setSelected(Component* component) {
     Component* old = selected_.get();
     if (old == component) return;

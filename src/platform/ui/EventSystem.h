@@ -48,6 +48,10 @@ public:
     // True when `touch` (as read from Input this frame) lies over a UI element.
     bool isPointerOverUI(const Touch& touch) const { return isPointOverUI(touch.position); }
 
+    // True while a pointer that went down on `control` is held and has not
+    // turned into a drag (the control shows pressed).
+    bool isPressed(const Component& control) const;
+
     // The selected control (the last one pressed), or nullptr.
     Component* selected() const { return selected_.get(); }
     // Makes `component` the selection (nullptr clears it): the old one is told

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,10 @@ TEST(AppMain, RunsAScriptAndWritesDumpsAndTheLog) {
     // Script end at 0.3 s plus one second, at 0.05 s a frame.
     EXPECT_NE(end.find("\"frame\": 26"), std::string::npos);
     EXPECT_NE(app.read("log.txt").find("Bound call Text.none: no such operation"), std::string::npos);
+    // The log names accounts and addresses: it is the user's alone.
+    struct stat info {};
+    ASSERT_EQ(::stat((app.dir / "log.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(AppMain, BadArgumentsAndScriptsNameTheProblemAndFail) {

@@ -259,22 +259,32 @@ TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
     EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
 }
 
-TEST(SceneLoad, ARootMovedToThePersistentSceneWhileLoadingSkipsNoOtherRoot) {
+namespace {
+
+// Moves its root into the persistent scene when created, as the one-per-run managers do.
+struct KeepAcrossScenes : Behaviour {
+    SANCTUARY_COMPONENT(KeepAcrossScenes)
+public:
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
     World w;
     w.engine().components().add<Probe>();
-    w.engine().components().add<Keeper>();
-    Scene* loaded = w.engine().scenes().loadSceneText(
-        R"({"entities":[{"name":"Kept","components":[{"type":"Keeper"}]},{"name":"Next","components":[{"type":"Probe"}]},
-                        {"name":"Last","components":[{"type":"Probe"}]}]})",
-        "keeping", -1, LoadSceneMode::Additive);
-    ASSERT_NE(loaded, nullptr);
-    for (const char* name : {"Next", "Last"}) {
-        Entity* e = loaded->findPath(name);
-        ASSERT_NE(e, nullptr) << name;
-        EXPECT_TRUE(e->activeInHierarchy()) << name;
-        EXPECT_EQ(e->getComponent<Probe>()->created, 1) << name;
+    w.engine().components().add<KeepAcrossScenes>();
+    const char* text = R"({"entities":[{"name":"First","components":[{"type":"Probe"}]},
+        {"name":"Manager","components":[{"type":"KeepAcrossScenes"}]},
+        {"name":"Next","components":[{"type":"Probe"}]},{"name":"Last","components":[{"type":"Probe"}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(text, "keeps", -1), nullptr);
+    for (const char* name : {"First", "Next", "Last"}) {
+        SCOPED_TRACE(name);
+        Entity* e = w.engine().find(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->getComponent<Probe>()->created, 1);
     }
-    EXPECT_EQ(w.engine().persistentScene().findPath("Kept") != nullptr, true);
+    EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
 }
 
 // One-per-run components clear their class-wide instance in their destroy hook,
