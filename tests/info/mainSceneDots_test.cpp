@@ -127,7 +127,7 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     EXPECT_EQ(field(overPanel, "InfoUI/DotCounter", "Text", "text"), "00/68");
     EXPECT_EQ(field(overPanel, "InfoUI", "rightPanelManager", "infoPanelOn"), false);
     EXPECT_EQ(field(overPanel, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 0);
-    EXPECT_EQ(field(overPanel, marker(underPanel), "infoController", "shownMat"), "materials/infoDot");
+    EXPECT_EQ(field(overPanel, marker(underPanel), "infoController", "showsSelected"), false);
 
     const Json& afterFirst = first.dumps[1];
     EXPECT_EQ(field(afterFirst, "InfoUI/InfoPanel/Title", "Text", "text"), "The gate screen");
@@ -138,8 +138,8 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     EXPECT_EQ(field(afterFirst, "AudioManager/Narrator", "AudioSource", "clip"), gateUrl);
     EXPECT_EQ(field(afterFirst, "AudioManager/Narrator", "AudioSource", "playing"), true);
     EXPECT_GT(field(afterFirst, "AudioManager/Narrator", "AudioSource", "time").get<double>(), 0.0);
-    EXPECT_EQ(field(afterFirst, marker(opened[0]), "infoController", "shownMat"), "materials/infoDotFound");
-    EXPECT_EQ(field(afterFirst, marker(opened[1]), "infoController", "shownMat"), "materials/infoDot");
+    EXPECT_EQ(field(afterFirst, marker(opened[0]), "infoController", "showsSelected"), true);
+    EXPECT_EQ(field(afterFirst, marker(opened[1]), "infoController", "showsSelected"), false);
     EXPECT_EQ(field(afterFirst, "AdInitializer", "AdInitializer", "currClicksBetweenAds"), 1);
 
     const Json& last = first.dumps[2];
@@ -164,8 +164,8 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     ASSERT_EQ(second.dumps.size(), 2u);
     EXPECT_EQ(field(second.dumps[0], "InfoUI/DotCounter", "Text", "text"), "05/68");
     for (const auto& d : opened)
-        EXPECT_EQ(field(second.dumps[0], marker(d), "infoController", "shownMat"), "materials/infoDotFound") << d;
-    EXPECT_EQ(field(second.dumps[0], marker("Zone4/arkOfTheCovenant"), "infoController", "shownMat"), "materials/infoDot");
+        EXPECT_EQ(field(second.dumps[0], marker(d), "infoController", "showsSelected"), true) << d;
+    EXPECT_EQ(field(second.dumps[0], marker("Zone4/arkOfTheCovenant"), "infoController", "showsSelected"), false);
     EXPECT_EQ(field(second.dumps[1], "AudioManager/Narrator", "AudioSource", "clip"), gateUrl);
     EXPECT_EQ(field(second.dumps[1], "AudioManager/Narrator", "AudioSource", "playing"), true);
     if (!HasFailure()) fs::remove_all(dir);
