@@ -94,7 +94,7 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     const std::vector<std::string> opened = {"Zone1/gateScreen", "Zone2/bronzeAltar", "Zone2/altarGrating",
                                              "Zone2/dailyOffering", "Zone2/burntOffering"};
     // From the start location this dot lies under the guided tour's panel.
-    const std::string underPanel = "Zone2/whereAshesWent";
+    const std::string underPanel = "Zone1/mosesAndAaronCamp";
     auto server = std::make_unique<NarrationServer>();
     for (const auto& d : opened) {
         std::string zone = d.substr(0, d.find('/'));
