@@ -165,6 +165,37 @@ void sceneLoadBaseline(benchmark::State& state) {
 }
 BENCHMARK(sceneLoadBaseline)->Name("scene_load_10k/baseline")->Unit(benchmark::kMillisecond);
 
+// --- unloading the same 10,000-entity scene, against loading it
+
+void sceneUnloadOurs(benchmark::State& state) {
+    Engine engine(quietOptions("unload"));
+    std::string text = bigScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.scenes().loadSceneText(text, "big", -1);
+        state.ResumeTiming();
+        // Disable and destroy hooks of every entity, then their removal and freeing.
+        engine.scenes().unloadAll();
+        engine.flushDestroyed();
+    }
+    state.SetLabel("<=1x");
+}
+BENCHMARK(sceneUnloadOurs)->Name("scene_unload_10k/ours")->Unit(benchmark::kMillisecond);
+
+void sceneUnloadBaseline(benchmark::State& state) {
+    Engine engine(quietOptions("unload-base"));
+    std::string text = bigScene();
+    for (auto _ : state) {
+        Scene* s = engine.scenes().loadSceneText(text, "big", -1);
+        benchmark::DoNotOptimize(s);
+        state.PauseTiming();
+        engine.scenes().unloadAll();
+        engine.flushDestroyed();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(sceneUnloadBaseline)->Name("scene_unload_10k/baseline")->Unit(benchmark::kMillisecond);
+
 // --- an atomic save of the full award record with a 500-name dot list beside it
 
 void fillAward(PlayerData& p) {

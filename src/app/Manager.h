@@ -60,8 +60,9 @@ public:
     // The error lives only for the call.
     static inline Event<const ServiceError*> onError;
 
-    // True once the client's start-up has been requested in this process.
-    static bool clientStarted() { return clientStarted_; }
+    // True once the client's start-up has been requested in this run of the app
+    // (the runtime): a second landing scene of the run starts no second client.
+    static bool clientStarted(const Runtime& runtime);
     // TEST SUPPORT ONLY: forgets the process-wide state (client-started flag,
     // `auth`, `triggerGo`, the handlers bound to the client and the deep-link
     // receiver, every event subscriber), because tests build a fresh engine
@@ -118,7 +119,8 @@ public:
 private:
     void startClient();
 
-    static inline bool clientStarted_ = false;
+    // The run number of the runtime that started the client, 0 for none.
+    static inline std::atomic<uint64_t> clientStartedIn_{0};
     // Tokens of the handlers bound to the client and to the deep-link receiver.
     static inline std::atomic<uint64_t> stateChangedToken_{0};
     static inline std::atomic<uint64_t> dynamicLinkToken_{0};

@@ -1,10 +1,20 @@
 #include "auth/AccountCommands.h"
 
+#include <sodium.h>
+
 namespace sanctuary::auth {
 
 namespace {
 
 CommandResult refused(std::string message) { return {1, std::move(message)}; }
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
 
 std::optional<std::string> nameProblem(const std::optional<std::string>& name) {
     if (!name) return std::nullopt;
@@ -26,6 +36,8 @@ AccountCommands::AccountCommands(AuthServiceOptions options) : options_(std::mov
 
 std::optional<std::string> AccountCommands::readPasswordLine(std::istream& in) {
     std::string line;
+    // Room enough that reading does not leave copies behind in freed memory.
+    line.reserve(4096);
     if (!std::getline(in, line) && line.empty()) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
@@ -34,12 +46,19 @@ std::optional<std::string> AccountCommands::readPasswordLine(std::istream& in) {
 std::optional<std::string> AccountCommands::passwordProblem(const std::optional<std::string>& password) {
     if (!password) return "No password was given on standard input.";
     if (password->empty()) return "The password must not be empty.";
-    if (password->size() < minimumPasswordLength)
+    size_t length = characterCount(*password);
+    if (length < minimumPasswordLength)
         return "The password must have at least " + std::to_string(minimumPasswordLength) + " characters.";
-    if (password->size() > maximumPasswordBytes)
-        return "The password must have at most " + std::to_string(maximumPasswordBytes) + " bytes.";
+    if (length > maximumPasswordLength)
+        return "The password is too long: it must have at most " + std::to_string(maximumPasswordLength) +
+               " characters.";
     if (password->find('\0') != std::string::npos) return "The password must not hold a NUL character.";
     return std::nullopt;
+}
+
+void AccountCommands::wipe(std::string& text) {
+    if (!text.empty()) sodium_memzero(text.data(), text.size());
+    text.clear();
 }
 
 CommandResult AccountCommands::addUser(const std::string& email, const std::optional<std::string>& name,

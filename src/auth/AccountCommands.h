@@ -36,8 +36,11 @@ public:
     // Why `password` cannot be used, or nothing when it can.
     static std::optional<std::string> passwordProblem(const std::optional<std::string>& password);
 
-    static constexpr size_t minimumPasswordLength = 8;
-    static constexpr size_t maximumPasswordBytes = 1024;
+    // Lengths in characters (UTF-8 code points).
+    static constexpr size_t minimumPasswordLength = 12;
+    static constexpr size_t maximumPasswordLength = 128;
+    // Overwrites `text` in memory and empties it.
+    static void wipe(std::string& text);
 
 private:
     AuthServiceOptions options_;

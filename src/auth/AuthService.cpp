@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "auth/LogText.h"
+
 namespace sanctuary::auth {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr size_t maxPasswordBytes = 1024;
-constexpr const char* offeredScope = "openid profile email";
+constexpr const char* offeredScope = "profile email";
 
 std::string dumpJson(const Json& json) {
     // Request fields are echoed in some texts; invalid UTF-8 must not throw.
@@ -71,6 +73,7 @@ std::optional<FormFields> readForm(const AuthRequest& request, AuthAnswer& refus
 bool scopeIsOffered(const std::string& scope) {
     std::istringstream words(scope);
     std::string word;
+    // "openid" asks for nothing beyond the profile: older clients send it, and no ID token is issued.
     while (words >> word)
         if (word != "openid" && word != "profile" && word != "email") return false;
     return true;
@@ -97,7 +100,7 @@ AuthService::AuthService(AuthServiceOptions options)
     : options_(std::move(options)),
       database_(options_.databasePath),
       accounts_(database_),
-      sessions_(database_, options_.accessTokenLifetime, options_.refreshTokenLifetime),
+      sessions_(database_, options_.accessTokenLifetime, options_.refreshTokenLifetime, options_.sessionLifetime),
       throttle_(database_, options_.maxFailures, options_.failureWindow, options_.cooldown),
       hasher_(options_.opsLimit, options_.memLimit) {}
 
@@ -108,7 +111,7 @@ int64_t AuthService::now() const {
 }
 
 void AuthService::log(std::string_view line) const {
-    if (options_.log) options_.log(line);
+    if (options_.log) options_.log(escapeForLog(line));
 }
 
 std::string AuthService::throttledText(int64_t retryAfterSeconds) {
@@ -117,19 +120,19 @@ std::string AuthService::throttledText(int64_t retryAfterSeconds) {
            (minutes == 1 ? " minute." : " minutes.");
 }
 
-AuthAnswer AuthService::discovery(const std::string& issuer) const {
+AuthAnswer AuthService::metadata(const std::string& issuer) const {
     AuthAnswer answer;
+    // No authorization endpoint and no ID token: the password grant is all the in-app form needs.
     answer.body = dumpJson(Json{
         {"issuer", issuer},
         {"token_endpoint", issuer + tokenPath},
         {"revocation_endpoint", issuer + revocationPath},
         {"userinfo_endpoint", issuer + userInfoPath},
+        {"response_types_supported", Json::array()},
         {"grant_types_supported", {"password", "refresh_token"}},
         {"token_endpoint_auth_methods_supported", {"none"}},
         {"revocation_endpoint_auth_methods_supported", {"none"}},
-        {"scopes_supported", {"openid", "profile", "email"}},
-        {"claims_supported", {"sub", "name", "email"}},
-        {"subject_types_supported", {"public"}},
+        {"scopes_supported", {"profile", "email"}},
     });
     return answer;
 }
@@ -141,7 +144,7 @@ AuthAnswer AuthService::token(const AuthRequest& request) {
     const std::string* grant = form->find("grant_type");
     if (!grant || grant->empty()) return malformed("grant_type is missing");
     if (const std::string* scope = form->find("scope"); scope && !scopeIsOffered(*scope))
-        return errorAnswer(400, "invalid_scope", "Only the scopes openid, profile and email are offered.");
+        return errorAnswer(400, "invalid_scope", "Only the scopes profile and email are offered.");
     if (*grant == "password") return passwordGrant(*form);
     if (*grant == "refresh_token") return refreshGrant(*form);
     return errorAnswer(400, "unsupported_grant_type", "Only the password and refresh_token grants are supported.");
@@ -164,7 +167,8 @@ AuthAnswer AuthService::passwordGrant(const FormFields& form) {
     if (!decision.allowed) {
         log("sign-in refused for " + accountLabel(account) + ": cooling down for " +
             std::to_string(decision.retryAfter) + " s");
-        AuthAnswer answer = errorAnswer(429, "temporarily_unavailable", throttledText(decision.retryAfter));
+        // The grant cannot be used now; 429 and Retry-After say for how long.
+        AuthAnswer answer = errorAnswer(429, "invalid_grant", throttledText(decision.retryAfter));
         answer.headers.emplace_back("Retry-After", std::to_string(decision.retryAfter));
         return answer;
     }
@@ -218,6 +222,7 @@ AuthAnswer AuthService::revoke(const AuthRequest& request) {
     // Unknown tokens are answered like known ones.
     if (sessions_.revoke(*token)) log("a session was ended on request");
     AuthAnswer answer;
+    answer.body = "{}";
     noStore(answer);
     return answer;
 }
@@ -229,7 +234,11 @@ AuthAnswer AuthService::userInfo(const AuthRequest& request) {
     for (size_t i = 0; bearer && i < scheme.size(); ++i)
         bearer = std::tolower(static_cast<unsigned char>(header[i])) == scheme[i];
     if (!bearer) {
-        AuthAnswer answer = errorAnswer(401, "invalid_request", "The request carries no bearer access token.");
+        // A request without credentials gets no error code, only the challenge.
+        AuthAnswer answer;
+        answer.status = 401;
+        answer.body = dumpJson(Json{{"error_description", "The request carries no bearer access token."}});
+        noStore(answer);
         answer.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"sanctuary-auth\"");
         return answer;
     }

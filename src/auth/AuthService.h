@@ -23,6 +23,8 @@ struct AuthServiceOptions {
     std::string databasePath = "sanctuary-auth.db";
     int64_t accessTokenLifetime = 3600;
     int64_t refreshTokenLifetime = 30 * 24 * 3600;
+    // A session ends this long after its sign-in, however often it is refreshed.
+    int64_t sessionLifetime = 30 * 24 * 3600;
     // Failed sign-ins per address within `failureWindow` before the cool-down.
     int maxFailures = 5;
     int64_t failureWindow = 15 * 60;
@@ -32,7 +34,8 @@ struct AuthServiceOptions {
     size_t memLimit = 0;
     // Seconds since the epoch; the system clock when empty (tests move time by hand).
     std::function<int64_t()> clock;
-    // Receives one line per event worth noting. Never given a password or a token.
+    // Receives one line per event worth noting, control characters escaped.
+    // Never given a password or a token. Called from several threads at once.
     std::function<void(std::string_view)> log;
 };
 
@@ -52,8 +55,8 @@ struct AuthAnswer {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// The service's protocol, apart from HTTP: the discovery document, the token
-// endpoint (password and refresh_token grants), revocation and user info.
+// The service's protocol, apart from HTTP: the authorization-server metadata,
+// the token endpoint (password and refresh_token grants), revocation and user info.
 // Safe to call from several threads at once; password checks run in parallel.
 class AuthService {
 public:
@@ -61,13 +64,13 @@ public:
     explicit AuthService(AuthServiceOptions options);
 
     // The endpoint paths, relative to the issuer.
-    static constexpr const char* discoveryPath = "/.well-known/openid-configuration";
+    static constexpr const char* metadataPath = "/.well-known/oauth-authorization-server";
     static constexpr const char* tokenPath = "/oauth/token";
     static constexpr const char* revocationPath = "/oauth/revoke";
     static constexpr const char* userInfoPath = "/oauth/userinfo";
 
-    // The discovery document for `issuer` (an absolute URL without a trailing '/').
-    AuthAnswer discovery(const std::string& issuer) const;
+    // The authorization-server metadata for `issuer` (an absolute URL without a trailing '/').
+    AuthAnswer metadata(const std::string& issuer) const;
     AuthAnswer token(const AuthRequest& request);
     AuthAnswer revoke(const AuthRequest& request);
     AuthAnswer userInfo(const AuthRequest& request);
@@ -84,6 +87,7 @@ public:
     SignInThrottle& throttle() { return throttle_; }
     const PasswordHasher& hasher() const { return hasher_; }
     int64_t now() const;
+    // Logs `line` with its control characters escaped.
     void log(std::string_view line) const;
 
 private:

@@ -1,10 +1,17 @@
 #include "auth/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace sanctuary::auth {
 
 Database::Database(const std::string& path) : path_(path) {
+    // Made private before SQLite opens it: SQLite gives its journal files the database file's mode.
+    if (!path.empty() && path != ":memory:") {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
         std::string reason = handle_ ? sqlite3_errmsg(handle_) : "out of memory";

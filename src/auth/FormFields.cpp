@@ -1,5 +1,7 @@
 #include "auth/FormFields.h"
 
+#include <sodium.h>
+
 namespace sanctuary::auth {
 
 namespace {
@@ -19,10 +21,16 @@ std::optional<std::string> decode(std::string_view text) {
         if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
+            if (i + 2 >= text.size()) {
+                sodium_memzero(out.data(), out.size());
+                return std::nullopt;
+            }
             int high = hexValue(text[i + 1]);
             int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
+            if (high < 0 || low < 0) {
+                sodium_memzero(out.data(), out.size());
+                return std::nullopt;
+            }
             out.push_back(static_cast<char>(high * 16 + low));
             i += 2;
         } else {
@@ -56,6 +64,11 @@ std::optional<FormFields> FormFields::parse(std::string_view body, std::string* 
         }
     }
     return form;
+}
+
+FormFields::~FormFields() {
+    for (auto& [name, value] : fields_)
+        if (!value.empty()) sodium_memzero(value.data(), value.size());
 }
 
 const std::string* FormFields::find(std::string_view name) const {

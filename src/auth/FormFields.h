@@ -14,6 +14,14 @@ public:
     // percent escape or a field given twice (a request must name each once).
     static std::optional<FormFields> parse(std::string_view body, std::string* error = nullptr);
 
+    FormFields() = default;
+    FormFields(const FormFields&) = default;
+    FormFields(FormFields&&) = default;
+    FormFields& operator=(const FormFields&) = default;
+    FormFields& operator=(FormFields&&) = default;
+    // Wipes the values (passwords, tokens) from memory.
+    ~FormFields();
+
     // The field's decoded value, or nullptr when absent.
     const std::string* find(std::string_view name) const;
     bool empty() const { return fields_.empty(); }

@@ -2,6 +2,8 @@
 
 #include "auth/SecretToken.h"
 
+#include <algorithm>
+
 namespace sanctuary::auth {
 
 namespace {
@@ -9,8 +11,12 @@ constexpr int64_t accessKind = 0;
 constexpr int64_t refreshKind = 1;
 }  // namespace
 
-SessionStore::SessionStore(Database& database, int64_t accessLifetime, int64_t refreshLifetime)
-    : database_(database), accessLifetime_(accessLifetime), refreshLifetime_(refreshLifetime) {
+SessionStore::SessionStore(Database& database, int64_t accessLifetime, int64_t refreshLifetime,
+                           int64_t sessionLifetime)
+    : database_(database),
+      accessLifetime_(accessLifetime),
+      refreshLifetime_(refreshLifetime),
+      sessionLifetime_(sessionLifetime) {
     auto lock = database_.lock();
     database_.executeFixed(
         "CREATE TABLE IF NOT EXISTS sessions ("
@@ -29,18 +35,20 @@ SessionStore::SessionStore(Database& database, int64_t accessLifetime, int64_t r
     database_.executeFixed("CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at)");
 }
 
-void SessionStore::issue(int64_t sessionId, IssuedTokens& tokens, int64_t now) {
+void SessionStore::issue(int64_t sessionId, IssuedTokens& tokens, int64_t now, int64_t sessionEnds) {
     tokens.accessToken = SecretToken::generate();
     tokens.refreshToken = SecretToken::generate();
-    tokens.accessExpiresIn = accessLifetime_;
+    int64_t accessEnds = std::min(now + accessLifetime_, sessionEnds);
+    int64_t refreshEnds = std::min(now + refreshLifetime_, sessionEnds);
+    tokens.accessExpiresIn = accessEnds - now;
     Database::Statement insert(database_,
                                "INSERT INTO tokens (digest, session_id, kind, expires_at) VALUES (?1, ?2, ?3, ?4)");
     insert.bindBlob(1, SecretToken::digest(tokens.accessToken)).bind(2, sessionId).bind(3, accessKind);
-    insert.bind(4, now + accessLifetime_).run();
+    insert.bind(4, accessEnds).run();
     Database::Statement second(database_,
                                "INSERT INTO tokens (digest, session_id, kind, expires_at) VALUES (?1, ?2, ?3, ?4)");
     second.bindBlob(1, SecretToken::digest(tokens.refreshToken)).bind(2, sessionId).bind(3, refreshKind);
-    second.bind(4, now + refreshLifetime_).run();
+    second.bind(4, refreshEnds).run();
 }
 
 void SessionStore::removeExpired(int64_t now) {
@@ -61,7 +69,7 @@ IssuedTokens SessionStore::startSession(int64_t accountId, int64_t now) {
     insert.bind(1, accountId).bind(2, now).run();
     IssuedTokens tokens;
     tokens.accountId = accountId;
-    issue(database_.lastInsertId(), tokens, now);
+    issue(database_.lastInsertId(), tokens, now, now + sessionLifetime_);
     transaction.commit();
     return tokens;
 }
@@ -70,7 +78,8 @@ SessionStore::RefreshResult SessionStore::refresh(std::string_view refreshToken,
     auto lock = database_.lock();
     Database::Transaction transaction(database_);
     Database::Statement query(database_,
-                              "SELECT tokens.session_id, tokens.expires_at, tokens.used, sessions.account_id"
+                              "SELECT tokens.session_id, tokens.expires_at, tokens.used, sessions.account_id,"
+                              " sessions.created_at"
                               " FROM tokens JOIN sessions ON sessions.id = tokens.session_id"
                               " WHERE tokens.digest = ?1 AND tokens.kind = ?2");
     query.bindBlob(1, SecretToken::digest(refreshToken)).bind(2, refreshKind);
@@ -80,11 +89,19 @@ SessionStore::RefreshResult SessionStore::refresh(std::string_view refreshToken,
     int64_t expiresAt = query.integer(1);
     bool used = query.integer(2) != 0;
     int64_t accountId = query.integer(3);
+    int64_t sessionEnds = query.integer(4) + sessionLifetime_;
     if (used) {
         Database::Statement end(database_, "DELETE FROM sessions WHERE id = ?1");
         end.bind(1, sessionId).run();
         transaction.commit();
         result.outcome = RefreshOutcome::Replayed;
+        return result;
+    }
+    if (sessionEnds <= now) {
+        // Past its absolute lifetime the session is gone for good: the user signs in again.
+        Database::Statement end(database_, "DELETE FROM sessions WHERE id = ?1");
+        end.bind(1, sessionId).run();
+        transaction.commit();
         return result;
     }
     if (expiresAt <= now) return result;
@@ -94,7 +111,7 @@ SessionStore::RefreshResult SessionStore::refresh(std::string_view refreshToken,
     Database::Statement oldAccess(database_, "DELETE FROM tokens WHERE session_id = ?1 AND kind = ?2");
     oldAccess.bind(1, sessionId).bind(2, accessKind).run();
     result.tokens.accountId = accountId;
-    issue(sessionId, result.tokens, now);
+    issue(sessionId, result.tokens, now, sessionEnds);
     transaction.commit();
     result.outcome = RefreshOutcome::Rotated;
     return result;

@@ -24,8 +24,10 @@ struct IssuedTokens {
 // Every method takes the database lock itself.
 class SessionStore {
 public:
-    // Creates the tables when missing. Lifetimes in seconds, > 0.
-    SessionStore(Database& database, int64_t accessLifetime, int64_t refreshLifetime);
+    // Creates the tables when missing. Lifetimes in seconds, > 0. A session ends
+    // `sessionLifetime` after its sign-in however often its tokens are refreshed;
+    // no token of it outlives that moment.
+    SessionStore(Database& database, int64_t accessLifetime, int64_t refreshLifetime, int64_t sessionLifetime);
 
     // Starts a session for the account with a new token pair.
     IssuedTokens startSession(int64_t accountId, int64_t now);
@@ -50,12 +52,13 @@ public:
     int sessionCount(int64_t accountId);
 
 private:
-    void issue(int64_t sessionId, IssuedTokens& tokens, int64_t now);
+    void issue(int64_t sessionId, IssuedTokens& tokens, int64_t now, int64_t sessionEnds);
     void removeExpired(int64_t now);
 
     Database& database_;
     int64_t accessLifetime_;
     int64_t refreshLifetime_;
+    int64_t sessionLifetime_;
 };
 
 }  // namespace sanctuary::auth

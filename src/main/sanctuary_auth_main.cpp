@@ -16,13 +16,15 @@ namespace {
 
 using namespace sanctuary::auth;
 
-// Log lines to standard error with a UTC time stamp.
+// Log lines to standard error with a UTC time stamp. Called from the request
+// threads at once: the stamp is made under the lock with the reentrant gmtime_r.
 void logLine(std::string_view line) {
     static std::mutex mutex;
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
     std::lock_guard lock(mutex);
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char stamp[32] = "?";
+    if (::gmtime_r(&now, &parts)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
     std::cerr << stamp << " " << line << "\n";
 }
 
@@ -53,7 +55,10 @@ std::optional<std::string> readPassword() {
     std::cerr << "\nRepeat the password: " << std::flush;
     auto second = AccountCommands::readPasswordLine(std::cin);
     std::cerr << "\n";
-    if (first != second) {
+    bool same = first == second;
+    if (second) AccountCommands::wipe(*second);
+    if (!same) {
+        if (first) AccountCommands::wipe(*first);
         std::cerr << "The two passwords differ.\n";
         return std::nullopt;
     }
@@ -81,12 +86,14 @@ int serve(AuthServerOptions options) {
         std::cerr << "sanctuary-auth: " << error << "\n";
         return 1;
     }
-    if (options.address != "127.0.0.1" && options.address != "::1" && options.address != "localhost")
+    if (options.address.rfind("127.", 0) != 0 && options.address != "::1")
         logLine("warning: plain HTTP on a non-loopback address; serve it behind a TLS proxy");
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) != 0) {
+    }
     logLine("stopping");
     server.stop();
+    // A stop on request is a clean end.
     return 0;
 }
 
@@ -105,8 +112,26 @@ int main(int argc, char** argv) {
     serveCommand->add_option("--port", serverOptions.port, "Port to listen on (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
+    serveCommand->add_option("--threads", serverOptions.threads, "Request threads (0 picks max(8, cores))")
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str();
     serveCommand->add_option("--issuer", serverOptions.issuer,
                              "Public URL of the service, when it sits behind a proxy");
+    serveCommand->add_option("--allowed-origin", serverOptions.allowedOrigins,
+                             "A web origin whose pages may call the service (repeatable; none by default)");
+    serveCommand->add_option("--request-deadline", serverOptions.requestDeadline,
+                             "Seconds a client has to send its whole request")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
+    serveCommand->add_option("--max-connections-per-address", serverOptions.maxConnectionsPerAddress,
+                             "Open connections one client address may hold")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    int64_t sessionDays = 30;
+    serveCommand->add_option("--session-days", sessionDays,
+                             "Days a sign-in lasts, however often it is refreshed")
+        ->check(CLI::Range(1, 3650))
+        ->capture_default_str();
 
     std::string email;
     std::string name;
@@ -127,6 +152,7 @@ int main(int argc, char** argv) {
     AuthServiceOptions serviceOptions;
     serviceOptions.databasePath = database;
     if (serveCommand->parsed()) {
+        serviceOptions.sessionLifetime = sessionDays * 24 * 3600;
         serverOptions.service = serviceOptions;
         return serve(serverOptions);
     }
@@ -134,8 +160,16 @@ int main(int argc, char** argv) {
     if (addCommand->parsed()) {
         std::optional<std::string> displayName;
         if (addCommand->count("--name")) displayName = name;
-        return report(commands.addUser(email, displayName, readPassword()));
+        auto password = readPassword();
+        auto result = commands.addUser(email, displayName, password);
+        if (password) AccountCommands::wipe(*password);
+        return report(result);
     }
-    if (passwordCommand->parsed()) return report(commands.setPassword(email, readPassword()));
+    if (passwordCommand->parsed()) {
+        auto password = readPassword();
+        auto result = commands.setPassword(email, password);
+        if (password) AccountCommands::wipe(*password);
+        return report(result);
+    }
     return report(commands.removeUser(email));
 }

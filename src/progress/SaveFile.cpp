@@ -34,9 +34,15 @@ void writeRecord(const SaveFile& file, const JsonObjectFile::Describe& record, L
 
 bool SaveFile::exists() const { return FileSystem::fileExists(path()); }
 
-bool SaveFile::load(PlayerData& record) const { return JsonObjectFile::read(path(), describing(record)); }
+bool SaveFile::load(PlayerData& record) const {
+    FileSystem::removeStaleTemporaries(path());
+    return JsonObjectFile::read(path(), describing(record));
+}
 
-bool SaveFile::load(NewPlayerData& record) const { return JsonObjectFile::read(path(), describing(record)); }
+bool SaveFile::load(NewPlayerData& record) const {
+    FileSystem::removeStaleTemporaries(path());
+    return JsonObjectFile::read(path(), describing(record));
+}
 
 void SaveFile::save(PlayerData& record, Log& log) const { writeRecord(*this, describing(record), log); }
 

@@ -16,7 +16,9 @@ struct NewPlayerData;
 // Both records share the file: a save replaces only its own record's keys and
 // keeps the other's (and any unknown keys), written in the order award keys,
 // "dotList", then the rest. A save writes a temporary file beside the old one,
-// flushes it and renames it over, so a crash never leaves a half-written file.
+// flushes it and renames it over (then flushes the folder), so a crash never
+// leaves a half-written file. The temporary file ("playerData.json.tmp-<pid>")
+// of a process killed mid-save is removed by the next load or save.
 // A file that cannot be read (bad JSON, a key of the wrong type) makes loads
 // throw SaveFile::Error naming the file; the next save moves it aside as
 // "playerData.json.unreadable" (or ".unreadable.2", ...) and logs a warning

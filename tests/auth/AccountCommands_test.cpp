@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "auth/AccountCommands.h"
 #include "support/RunningAuthService.h"
@@ -119,9 +123,14 @@ TEST_F(AccountCommandsTest, ToolRefusesBadInputWithAClearMessage) {
     const std::vector<Case> cases = {
         {{"add-user", "ada@example.org"}, "\n", "The password must not be empty.\n"},
         {{"add-user", "ada@example.org"}, "", "No password was given on standard input.\n"},
-        {{"add-user", "ada@example.org"}, "short\n", "The password must have at least 8 characters.\n"},
-        {{"add-user", "not-an-address"}, "long enough\n", "\"not-an-address\" is not a valid e-mail address.\n"},
-        {{"set-password", "nobody@example.org"}, "long enough\n",
+        {{"add-user", "ada@example.org"}, "short\n", "The password must have at least 12 characters.\n"},
+        // Eleven characters in 22 bytes: the length counts characters, not bytes.
+        {{"add-user", "ada@example.org"}, "ééééééééééé\n",
+         "The password must have at least 12 characters.\n"},
+        {{"add-user", "ada@example.org"}, std::string(129, 'x') + "\n",
+         "The password is too long: it must have at most 128 characters.\n"},
+        {{"add-user", "not-an-address"}, "long enough!\n", "\"not-an-address\" is not a valid e-mail address.\n"},
+        {{"set-password", "nobody@example.org"}, "long enough!\n",
          "There is no account with the e-mail address nobody@example.org.\n"},
         {{"remove-user", "nobody@example.org"}, "", "There is no account with the e-mail address nobody@example.org.\n"},
     };
@@ -152,6 +161,25 @@ TEST_F(AccountCommandsTest, SetPasswordReplacesItAndEndsTheSessions) {
     EXPECT_EQ(signIn(service, "ada%40example.org", "first+password").status, 400);
     EXPECT_EQ(signIn(service, "ada%40example.org", "second+password").status, 200);
     EXPECT_EQ(commands.setPassword("ada@example.org", "").message, "The password must not be empty.");
+    EXPECT_EQ(commands.setPassword("ada@example.org", "eleven char").message,
+              "The password must have at least 12 characters.");
+    EXPECT_EQ(commands.setPassword("ada@example.org", std::string(129, 'x')).message,
+              "The password is too long: it must have at most 128 characters.");
+    // The bounds themselves are fine, and twelve two-byte characters are twelve.
+    for (const std::string& fine : {std::string(128, 'x'), std::string("éééééééééééé")})
+        EXPECT_EQ(commands.setPassword("ada@example.org", fine).exitCode, 0) << fine;
+}
+
+TEST_F(AccountCommandsTest, DatabaseFilesArePrivateToTheUser) {
+    ToolRun added = runTool({"--db", database, "add-user", "ada@example.org"}, "a long secret\n");
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    auth::AuthService service(options());
+    ASSERT_EQ(signIn(service, "ada%40example.org", "a+long+secret").status, 200);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << entry.path();
+    }
 }
 
 TEST_F(AccountCommandsTest, RemoveUserEndsItsSessions) {
@@ -177,4 +205,60 @@ TEST(AccountCommandsInput, PasswordIsTheFirstLineWithoutItsLineEnd) {
     EXPECT_EQ(auth::AccountCommands::readPasswordLine(windows), "secret words");
     EXPECT_EQ(auth::AccountCommands::readPasswordLine(last), "secret words");
     EXPECT_EQ(auth::AccountCommands::readPasswordLine(none), std::nullopt);
+}
+
+TEST_F(AccountCommandsTest, ServeLogsFromManyThreadsAndEndsCleanlyOnSigterm) {
+    std::string program = std::string(SANCTUARY_BINARY_DIR) + "/sanctuary-auth";
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addclose(&actions, err[1]);
+    std::vector<std::string> arguments{program, "--db", database, "serve", "--port", "0", "--threads", "4"};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+
+    // The port is in the line that says it listens.
+    std::string log;
+    size_t listening = std::string::npos;
+    char buffer[512];
+    while (listening == std::string::npos || log.find('\n', listening) == std::string::npos) {
+        ssize_t n = ::read(err[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        log.append(buffer, static_cast<size_t>(n));
+        listening = log.find("listening on 127.0.0.1:");
+    }
+    ASSERT_NE(listening, std::string::npos) << log;
+    int port = std::stoi(log.substr(listening + std::string("listening on 127.0.0.1:").size()));
+
+    // Requests answered at once on several threads, each of them logging.
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 8; ++i)
+        callers.emplace_back([port] {
+            httplib::Client client("127.0.0.1", port);
+            client.Post("/oauth/token", "grant_type=password&username=x%40y.z&password=wrong",
+                        "application/x-www-form-urlencoded");
+            client.Get("/nothing-here");
+        });
+    for (auto& caller : callers) caller.join();
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    log += readAll(err[0]);
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("stopping"), std::string::npos) << log;
+    // Each line whole, each with its stamp.
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("20", 0), 0u) << line;
 }

@@ -84,14 +84,19 @@ protected:
 
 }  // namespace
 
-TEST_F(AuthServiceTest, DiscoveryNamesTheEndpointsUnderTheIssuer) {
-    Answer answer = caller.get("/.well-known/openid-configuration");
+TEST_F(AuthServiceTest, MetadataNamesTheEndpointsUnderTheIssuer) {
+    Answer answer = caller.get("/.well-known/oauth-authorization-server");
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.json["issuer"], service.url());
     EXPECT_EQ(answer.json["token_endpoint"], service.url() + "/oauth/token");
     EXPECT_EQ(answer.json["revocation_endpoint"], service.url() + "/oauth/revoke");
     EXPECT_EQ(answer.json["userinfo_endpoint"], service.url() + "/oauth/userinfo");
     EXPECT_EQ(answer.json["grant_types_supported"], Json({"password", "refresh_token"}));
+    // No ID tokens are issued, so nothing claims the members of an OpenID provider.
+    for (const char* member : {"subject_types_supported", "id_token_signing_alg_values_supported", "claims_supported"})
+        EXPECT_FALSE(answer.json.contains(member)) << member;
+    EXPECT_EQ(answer.json["scopes_supported"], Json({"profile", "email"}));
+    EXPECT_EQ(caller.get("/.well-known/openid-configuration").status, 404);
 }
 
 TEST_F(AuthServiceTest, PasswordGrantIssuesTokensThatOpenUserInfo) {
@@ -149,6 +154,8 @@ TEST_F(AuthServiceTest, RepeatedFailuresCoolDownTheAddressEvenForTheRightPasswor
     for (int i = 0; i < 5; ++i) ASSERT_EQ(caller.signIn("ada@example.org", "guess").status, 400);
     Answer refused = caller.signIn("ada@example.org", "correct horse");
     EXPECT_EQ(refused.status, 429);
+    // An error code the token endpoint may give; the status and Retry-After tell the wait.
+    EXPECT_EQ(refused.json["error"], "invalid_grant");
     EXPECT_EQ(refused.json["error_description"], "Too many failed sign-in attempts. Try again in 15 minutes.");
     EXPECT_EQ(refused.header("Retry-After"), "900");
 
@@ -224,6 +231,30 @@ TEST_F(AuthServiceTest, UserInfoWithoutBearerTokenAsksForOne) {
     Answer answer = caller.get("/oauth/userinfo");
     EXPECT_EQ(answer.status, 401);
     EXPECT_EQ(answer.header("WWW-Authenticate"), "Bearer realm=\"sanctuary-auth\"");
+    // No credentials is no error: the challenge alone asks for them.
+    EXPECT_FALSE(answer.json.contains("error")) << answer.body;
+}
+
+TEST_F(AuthServiceTest, ASessionEndsThirtyDaysAfterSignInHoweverOftenItIsRefreshed) {
+    constexpr int64_t day = 24 * 3600;
+    Answer answer = caller.signIn("ada@example.org", "correct horse");
+    ASSERT_EQ(answer.status, 200);
+    // Refreshed well within each token's life, the session still ends on its thirtieth day.
+    for (int64_t elapsed : {10 * day, 20 * day, 29 * day + 23 * 3600 + 1800}) {
+        service.advance(elapsed - (service.now() - 1'800'000'000));
+        answer = caller.refresh(answer.json["refresh_token"]);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+    }
+    // The last access token lasts only the half hour left.
+    EXPECT_EQ(answer.json["expires_in"], 1800);
+    service.advance(1800);
+    EXPECT_EQ(caller.get("/oauth/userinfo", answer.json["access_token"]).status, 401);
+    Answer ended = caller.refresh(answer.json["refresh_token"]);
+    EXPECT_EQ(ended.status, 400);
+    EXPECT_EQ(ended.json["error"], "invalid_grant");
+    EXPECT_EQ(service.service().sessions().sessionCount(service.account("ada@example.org")->id), 0);
+    // Signing in again starts a new session.
+    EXPECT_EQ(caller.signIn("ada@example.org", "correct horse").status, 200);
 }
 
 TEST_F(AuthServiceTest, MalformedRequestsGetAClearText) {
@@ -256,7 +287,7 @@ TEST_F(AuthServiceTest, MalformedRequestsGetAClearText) {
         {"no refresh token", "/oauth/token", "grant_type=refresh_token", formType, 400, "invalid_request",
          "The request is malformed: refresh_token is missing."},
         {"foreign scope", "/oauth/token", "grant_type=password&username=a%40b.c&password=x&scope=admin", formType, 400,
-         "invalid_scope", "Only the scopes openid, profile and email are offered."},
+         "invalid_scope", "Only the scopes profile and email are offered."},
         {"no address shape", "/oauth/token", "grant_type=password&username=ada&password=x", formType, 400,
          "invalid_grant", "Wrong e-mail address or password."},
     };

@@ -7,6 +7,7 @@
 #include "camera/sceneRelocation.h"
 #include "camera/tabLeftJoysticPlayerController.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "support/ExpectNear.h"
 #include "support/PhysicsHelpers.h"
@@ -220,4 +221,28 @@ TEST(climbLadder, ABodilessClimberOrALadderWithoutLengthDoNoHarm) {
     EXPECT_FALSE(l.ladder.isClimbing);
     EXPECT_FALSE(std::isnan(l.climber.position().y));
     EXPECT_FALSE(l.climber.isKinematic());
+}
+
+TEST(climbLadder, ALadderLoadedMidRunIsSetUpBeforeItsClimberEnters) {
+    World w;
+    w.step(3);
+    // The climber already stands in the foot volume when the scene arrives, so the
+    // first physics step after the load reports its entry.
+    const char* scene = R"({"entities": [
+        {"name": "Top", "position": [0, 4.5, 0]},
+        {"name": "Foot", "position": [0, 1, 0], "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}},
+            {"type": "climbLadder", "fields": {"endLocation": "Top"}}]},
+        {"name": "Climber", "tag": "FPS", "position": [0, 0.5, 0], "components": [
+            {"type": "SphereCollider", "fields": {"radius": 0.5}},
+            {"type": "Rigidbody", "fields": {"useGravity": false}}]}
+    ]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(scene, "ladder", -1, LoadSceneMode::Additive), nullptr);
+    w.step();
+    auto* ladder = w.engine().find("Foot")->getComponent<climbLadder>();
+    ASSERT_TRUE(ladder->isClimbing);
+    // The end point was read in the first-frame hook, before the entry: the whole
+    // 4 units from the foot to the top.
+    EXPECT_FLOAT_EQ(ladder->journeyLength, 4);
+    expectNear(ladder->endSpot, {0, 4.5f, 0});
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/FileSystem.h"
 #include "progress/NewPlayerData.h"
@@ -157,4 +162,98 @@ TEST_F(SaveFileTest, SaveIsAtomicAndAFailedWriteReportsAndKeepsTheOldFile) {
     std::ofstream(world.dataDir() / "third") << "x";
     SaveFile noFolder((world.dataDir() / "third").string());
     EXPECT_THROW(noFolder.save(award, log()), SaveFile::Error);
+}
+
+// A saver killed at random moments, again and again: the file always holds both
+// records as of a completed save, and what a killed saver left half-written is
+// gone once the next one starts.
+TEST(SaveFileKills, AFileKilledMidSaveStillHoldsBothRecordsOfACompletedSave) {
+    fs::path root = fs::temp_directory_path() / ("sanctuary-kill-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    SaveFile file(root.string());
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    int32_t fileScore = 0;  // the score the file held after the last kill
+    int32_t fileDot = 0;    // and the number of its dot list
+    int32_t completed = 0;  // pairs reported complete, over all savers
+    pid_t previous = 0;
+    for (int kill = 0; kill < 1000; ++kill) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The saver: takes up where the file stands, saves the award record's
+            // score and then the dot list with the same number, and reports each
+            // completed pair.
+            ::close(report[0]);
+            Log quiet;
+            PlayerData award;
+            NewPlayerData dots;
+            try {
+                file.load(award);
+            } catch (...) {
+                ::_exit(3);
+            }
+            char started = 's';
+            if (::write(report[1], &started, 1) != 1) ::_exit(4);
+            for (int32_t n = award.totalScore + 1;; ++n) {
+                award.totalScore = n;
+                file.save(award, quiet);
+                dots.dotList = {"dot" + std::to_string(n)};
+                file.save(dots, quiet);
+                if (::write(report[1], &n, sizeof n) != sizeof n) ::_exit(5);
+            }
+        }
+        ::close(report[1]);
+        char started = 0;
+        ASSERT_EQ(::read(report[0], &started, 1), 1) << "the saver did not start";
+        // It has loaded, so a temporary file of the saver before it is gone.
+        if (previous) {
+            EXPECT_FALSE(fs::exists(file.path() + ".tmp-" + std::to_string(previous)));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself: " << status;
+        // The saver began after the file's score; what it reported is complete.
+        int32_t pairs = 0;
+        for (int32_t n = 0; ::read(report[0], &n, sizeof n) == sizeof n;) pairs = n;
+        int32_t reported = std::max(fileScore, pairs);
+        completed = std::max(completed, reported);
+        ::close(report[0]);
+        previous = child;
+
+        if (!fs::exists(file.path())) {
+            ASSERT_EQ(reported, 0) << "a completed save was lost";
+            continue;
+        }
+        PlayerData award;
+        NewPlayerData dots;
+        ASSERT_NO_THROW(file.load(award)) << read(file.path());
+        ASSERT_NO_THROW(file.load(dots)) << read(file.path());
+        // At least the last reported pair; at most the one after it, award first.
+        int32_t score = award.totalScore;
+        ASSERT_GE(score, reported);
+        ASSERT_LE(score, reported + 1);
+        // The dot list of the same pair, of the pair before when the kill came
+        // between the two saves, or the one the file held when this saver began.
+        ASSERT_LE(dots.dotList.size(), 1u);
+        int32_t dot = dots.dotList.empty() ? 0 : std::stoi(dots.dotList.front().substr(3));
+        ASSERT_EQ(dots.dotList.empty() ? std::string() : dots.dotList.front(), dot ? "dot" + std::to_string(dot) : "");
+        ASSERT_LE(dot, score);
+        ASSERT_GE(dot, std::max(fileDot, pairs));
+        ASSERT_TRUE(dot >= score - 1 || dot == fileDot) << read(file.path());
+        fileDot = dot;
+        fileScore = score;
+    }
+    // A load at the next start clears what the last one left.
+    PlayerData award;
+    file.load(award);
+    for (const auto& name : folderEntries(root / SaveFile::folderName))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_GT(completed, 0);
+    fs::remove_all(root);
 }

@@ -17,7 +17,8 @@ class Collider;
 //   onFixedUpdate, onUpdate, onLateUpdate   per physics step / frame while live
 //   onDisable  each time it stops being enabled and active
 //   onDestroy  once, at the end of the frame it was destroyed in
-//   onTriggerEnter/Stay/Exit  for trigger contacts of its entity's colliders
+//   onTriggerEnter/Stay/Exit  for trigger contacts of its entity's colliders,
+//              once started
 class Behaviour : public Component {
 public:
     ~Behaviour() override;
@@ -26,6 +27,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled and on an entity that is active in the hierarchy.
     bool isActiveAndEnabled() const { return live_; }
+    // True once its first-frame phase has run (onStart, when it has one).
+    bool started() const { return started_; }
 
     // Starts a routine owned by this behaviour. It runs at once up to its first
     // wait and ends with its body, with stopRoutine, or when the entity is

@@ -1,6 +1,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,7 +90,28 @@ bool FileSystem::writeBytes(const std::string& path, const std::vector<unsigned 
     return writeText(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
+void FileSystem::removeStaleTemporaries(const std::string& path) {
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Our own is about to be rewritten; another living writer's is its business.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
+}
+
 bool FileSystem::writeTextAtomic(const std::string& path, const std::string& text, std::string* error) {
+    // A writer killed between creating its temporary file and the rename leaves it behind.
+    removeStaleTemporaries(path);
     std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, path + ": cannot write: " + reason());
@@ -106,6 +128,13 @@ bool FileSystem::writeTextAtomic(const std::string& path, const std::string& tex
     if (!ok) {
         ::unlink(temporary.c_str());
         return fail(error, path + ": cannot write: " + why);
+    }
+    // The rename is durable only once the folder's entry is on disk too.
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

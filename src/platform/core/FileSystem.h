@@ -22,6 +22,9 @@ public:
     // Writes a temporary file beside `path`, flushes it to disk and renames it over
     // `path`: readers see the old content or the new, never a part.
     static bool writeTextAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+    // Removes "<path>.tmp-<pid>" files that writers killed mid-write left
+    // behind: those of processes that no longer run.
+    static void removeStaleTemporaries(const std::string& path);
     static bool rename(const std::string& from, const std::string& to, std::string* error = nullptr);
     static bool remove(const std::string& path);
 };

@@ -1,5 +1,8 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -35,7 +38,11 @@ void StderrLogSink::write(LogLevel level, std::string_view text) {
                  static_cast<int>(text.size()), text.data());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+// Created readable by the user only: a log may name accounts and addresses.
+FileLogSink::FileLogSink(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0 && !(file_ = ::fdopen(fd, "a"))) ::close(fd);
+}
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);

@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,35 @@
 namespace sanctuary {
 
 namespace {
+
+// A snapshot of a list for one walk, kept on a scratch stack that nested walks
+// share, so that a walk allocates nothing once the stack has grown. The entries
+// stay valid during the walk: objects are freed only after the destruction
+// hooks of flushDestroyed(), never inside a walk.
+template <class T>
+class WalkSnapshot {
+public:
+    template <class List, class Pick>
+    WalkSnapshot(std::vector<T*>& stack, const List& list, Pick pick) : stack_(stack), begin_(stack.size()) {
+        for (auto& item : list)
+            if (T* t = pick(item)) stack_.push_back(t);
+        end_ = stack_.size();
+    }
+    ~WalkSnapshot() { stack_.resize(begin_); }
+    WalkSnapshot(const WalkSnapshot&) = delete;
+    WalkSnapshot& operator=(const WalkSnapshot&) = delete;
+
+    size_t size() const { return end_ - begin_; }
+    T* operator[](size_t i) const { return stack_[begin_ + i]; }
+
+private:
+    std::vector<T*>& stack_;
+    size_t begin_;
+    size_t end_;
+};
+
+Entity* entityOf(const std::unique_ptr<Entity>& e) { return e.get(); }
+
 // Runs one lifecycle hook; an exception ends only that hook and is logged.
 void callHook(Runtime& runtime, Behaviour& b, void (Behaviour::*hook)(), const char* name) {
     try {
@@ -28,7 +58,12 @@ void callHook(Runtime& runtime, Behaviour& b, void (Behaviour::*hook)(), const c
 }
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> runtimesMade{0};
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    runNumber_ = ++runtimesMade;
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
     components_ = std::make_unique<ComponentRegistry>();
     routines_ = std::make_unique<RoutineScheduler>(*this);
@@ -37,6 +72,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 }
 
 Runtime::~Runtime() = default;
+
+Behaviour* Runtime::behaviourOf(const std::unique_ptr<Component>& component) { return component->behaviour_; }
 
 void Runtime::missingService(const char* type) {
     // A kind asked for a service the engine never provided: a wiring fault of our own code.
@@ -114,15 +151,17 @@ void Runtime::destroy(Entity& entity) {
 
 void Runtime::markDying(Entity& entity) {
     entity.markDying();
-    for (auto& c : entity.components_) {
-        if (Behaviour* b = c->behaviour_) {
+    // Ending a routine runs the destructors of its frame: walk by index.
+    for (size_t i = 0; i < entity.components_.size(); ++i) {
+        Component& c = *entity.components_[i];
+        if (Behaviour* b = c.behaviour_) {
             for (int list = 0; list < 4; ++list) removeFromList(static_cast<HookList>(list), *b);
             b->stopAllRoutines();
         }
-        c->cutLifeline();
+        c.cutLifeline();
     }
-    for (auto& child : entity.children_)
-        if (child->alive()) markDying(*child);
+    for (size_t i = 0; i < entity.children_.size(); ++i)
+        if (entity.children_[i]->alive()) markDying(*entity.children_[i]);
 }
 
 void Runtime::destroy(Component& component) {
@@ -212,10 +251,12 @@ void Runtime::refreshActive(Entity& e) {
     bool should = e.activeSelf_ && parentActive && e.alive();
     if (should == e.activeInHierarchy_) return;
     e.activeInHierarchy_ = should;
-    // Components in order; a hook may change the state again, so every step re-checks.
-    for (size_t i = 0; i < e.components_.size(); ++i) {
-        Behaviour* b = e.components_[i]->behaviour_;
-        if (!b || !b->alive()) continue;
+    // Components in order, over a snapshot: a hook may add components (they run
+    // their own hooks as they come) or change the state again, so every step re-checks.
+    WalkSnapshot<Behaviour> behaviours(behaviourWalk_, e.components_, behaviourOf);
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (!b->alive()) continue;
         if (should) {
             if (!e.activeInHierarchy_) break;
             if (!b->created_) {
@@ -229,7 +270,21 @@ void Runtime::refreshActive(Entity& e) {
             b->stopAllRoutines();
         }
     }
-    for (size_t i = 0; i < e.children_.size(); ++i) refreshActive(*e.children_[i]);
+    // Children over a snapshot: one that a hook moved elsewhere was refreshed by
+    // the move, one moved in likewise; one destroyed meanwhile is skipped.
+    WalkSnapshot<Entity> children(entityWalk_, e.children_, entityOf);
+    for (size_t i = 0; i < children.size(); ++i) {
+        Entity* child = children[i];
+        if (child->parent_ == &e && child->alive()) refreshActive(*child);
+    }
+}
+
+void Runtime::activateRoots(Scene& scene) {
+    WalkSnapshot<Entity> roots(entityWalk_, scene.roots_, entityOf);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Entity* root = roots[i];
+        if (root->parent_ == nullptr && root->scene_ == &scene && root->alive()) refreshActive(*root);
+    }
 }
 
 void Runtime::goLive(Behaviour& b) {
@@ -280,8 +335,9 @@ void Runtime::compactList(HookList list) {
 
 void Runtime::runStarts() {
     auto& pending = lists_[startList].items;
-    const size_t count = pending.size();
-    for (size_t i = 0; i < count; ++i) {
+    // Behaviours that go live inside a first-frame hook start in this phase too:
+    // everything live before the physics steps has started when they run.
+    for (size_t i = 0; i < pending.size(); ++i) {
         Behaviour* b = pending[i];
         if (!b) continue;
         removeFromList(startList, *b);
@@ -330,77 +386,119 @@ void Runtime::runList(HookList list) {
 }
 
 void Runtime::flushDestroyed() {
-    // Destroy hooks may destroy more; keep going until nothing is left.
+    // Destroy hooks may destroy more: those run in this flush too. Nothing is
+    // freed until every hook has run, so that no walk sees freed objects.
+    if (flushing_) return;
+    flushing_ = true;
+    std::vector<Component*> components;
+    std::vector<Entity*> entities;
     while (!dyingEntities_.empty() || !dyingComponents_.empty()) {
-        std::vector<Component*> components;
-        components.swap(dyingComponents_);
-        for (Component* c : components) destroyComponentNow(*c);
-        std::vector<Entity*> entities;
-        entities.swap(dyingEntities_);
-        for (Entity* e : entities) destroyNow(*e);
+        const size_t firstComponent = components.size();
+        components.insert(components.end(), dyingComponents_.begin(), dyingComponents_.end());
+        dyingComponents_.clear();
+        for (size_t i = firstComponent; i < components.size(); ++i) runComponentDestroyHooks(*components[i]);
+        const size_t firstEntity = entities.size();
+        entities.insert(entities.end(), dyingEntities_.begin(), dyingEntities_.end());
+        dyingEntities_.clear();
+        for (size_t i = firstEntity; i < entities.size(); ++i) {
+            Entity& e = *entities[i];
+            if (!e.parent_ && !e.scene_) continue;  // never placed: freed by whoever holds it
+            runDisableHooks(e);
+            runDestroyHooks(e);
+        }
     }
+    removeDestroyed(components, entities);
+    flushing_ = false;
     releaseUnloadedScenes();
 }
 
-namespace {
-void runDestroyHooks(Runtime& engine, Entity& e) {
-    for (auto& c : e.components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b) continue;
-        if (b->isActiveAndEnabled()) callHook(engine, *b, &Behaviour::onDisable, "onDisable");
+void Runtime::runDisableHooks(Entity& e) {
+    WalkSnapshot<Behaviour> behaviours(behaviourWalk_, e.components_, behaviourOf);
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (!b->live_) continue;
+        b->live_ = false;
+        callHook(*this, *b, &Behaviour::onDisable, "onDisable");
     }
-    for (int i = 0; i < e.childCount(); ++i) runDestroyHooks(engine, e.child(i));
-}
-}  // namespace
-
-void Runtime::destroyNow(Entity& e) {
-    // An entity destroyed twice, or inside a subtree already freed this frame, is skipped.
-    auto stillOwned = [&] {
-        if (e.parent_) return true;
-        return e.scene_ != nullptr;
-    };
-    if (!stillOwned()) return;
-    runDestroyHooks(*this, e);
-    std::vector<Entity*> stack{&e};
-    while (!stack.empty()) {
-        Entity* cur = stack.back();
-        stack.pop_back();
-        for (auto& c : cur->components_) {
-            if (Behaviour* b = c->behaviour_) {
-                b->live_ = false;
-                if (b->created_ && !b->destroyed_) {
-                    b->destroyed_ = true;
-                    callHook(*this, *b, &Behaviour::onDestroy, "onDestroy");
-                }
-            }
-        }
-        for (auto& child : cur->children_) stack.push_back(child.get());
-    }
-    // Unlink; freeing the unique_ptr frees the subtree.
-    std::vector<std::unique_ptr<Entity>>* owner = e.parent_ ? &e.parent_->children_ : &e.scene_->roots_;
-    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& p) { return p.get() == &e; });
-    if (it != owner->end()) {
-        std::unique_ptr<Entity> doomed = std::move(*it);
-        owner->erase(it);
-        doomed->parent_ = nullptr;
-        doomed->scene_ = nullptr;
-    }
+    // Every entity below a dying one is dying too: visit them wherever a hook moved them.
+    WalkSnapshot<Entity> children(entityWalk_, e.children_, entityOf);
+    for (size_t i = 0; i < children.size(); ++i) runDisableHooks(*children[i]);
 }
 
-void Runtime::destroyComponentNow(Component& c) {
-    Entity& e = c.entity();
-    if (Behaviour* b = c.behaviour_) {
-        if (b->live_) {
-            b->live_ = false;
-            callHook(*this, *b, &Behaviour::onDisable, "onDisable");
-        }
+void Runtime::runDestroyHooks(Entity& e) {
+    WalkSnapshot<Behaviour> behaviours(behaviourWalk_, e.components_, behaviourOf);
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        b->live_ = false;
         if (b->created_ && !b->destroyed_) {
             b->destroyed_ = true;
             callHook(*this, *b, &Behaviour::onDestroy, "onDestroy");
         }
     }
-    auto it = std::find_if(e.components_.begin(), e.components_.end(), [&](auto& p) { return p.get() == &c; });
-    if (it != e.components_.end()) e.components_.erase(it);
+    WalkSnapshot<Entity> children(entityWalk_, e.children_, entityOf);
+    for (size_t i = 0; i < children.size(); ++i) runDestroyHooks(*children[i]);
+}
+
+void Runtime::runComponentDestroyHooks(Component& c) {
+    Behaviour* b = c.behaviour_;
+    if (!b) return;
+    if (b->live_) {
+        b->live_ = false;
+        callHook(*this, *b, &Behaviour::onDisable, "onDisable");
+    }
+    if (b->created_ && !b->destroyed_) {
+        b->destroyed_ = true;
+        callHook(*this, *b, &Behaviour::onDestroy, "onDestroy");
+    }
+}
+
+namespace {
+// Moves the dead entries of `list` to `doomed`, keeping the order of the others.
+template <class T>
+void takeDead(std::vector<std::unique_ptr<T>>& list, std::vector<std::unique_ptr<T>>& doomed) {
+    auto keep = std::stable_partition(list.begin(), list.end(), [](const auto& p) { return p->alive(); });
+    for (auto it = keep; it != list.end(); ++it) doomed.push_back(std::move(*it));
+    list.erase(keep, list.end());
+}
+template <class T>
+void sortUnique(std::vector<T*>& items) {
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+}
+}  // namespace
+
+void Runtime::removeDestroyed(const std::vector<Component*>& components, const std::vector<Entity*>& entities) {
+    // One pass over each list that loses members, however many it loses: an
+    // unload of n entities costs O(n), not O(n) per entity.
+    std::vector<Entity*> componentOwners;
+    for (Component* c : components)
+        if (c->entity_->alive()) componentOwners.push_back(c->entity_);  // a dying entity frees its own
+    sortUnique(componentOwners);
+    std::vector<std::unique_ptr<Component>> doomedComponents;
+    for (Entity* e : componentOwners) takeDead(e->components_, doomedComponents);
+
+    std::vector<Entity*> parents;
+    std::vector<Scene*> scenes;
+    for (Entity* e : entities) {
+        if (e->parent_) {
+            // Below a dying parent it goes with the parent's subtree.
+            if (e->parent_->alive()) parents.push_back(e->parent_);
+        } else if (e->scene_) {
+            scenes.push_back(e->scene_);
+        }
+    }
+    sortUnique(parents);
+    sortUnique(scenes);
+    std::vector<std::unique_ptr<Entity>> doomed;
+    for (Entity* p : parents) takeDead(p->children_, doomed);
+    for (Scene* s : scenes) takeDead(s->roots_, doomed);
+    for (auto& e : doomed) {
+        e->parent_ = nullptr;
+        e->scene_ = nullptr;
+    }
+    // Freeing a root frees its subtree; components are freed after their hooks ran.
+    doomed.clear();
+    doomedComponents.clear();
 }
 
 }  // namespace sanctuary

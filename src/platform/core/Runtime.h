@@ -40,11 +40,18 @@ struct RuntimeOptions {
 // The Engine (one floor up) builds the kinds, provides their services here and
 // runs the frame; nothing below it needs to know the Engine.
 //
-// Tree changes inside hooks: every walk over hook lists or children is safe
-// against the hooks it calls (see docs/architecture.md, "Tree changes").
+// Tree changes inside hooks: a walk over children or components goes over a
+// snapshot taken when it starts and skips entries destroyed or moved away
+// meanwhile; hook lists are walked by index and compacted after the walk.
+// Objects are freed only at the end of flushDestroyed() (docs/architecture.md,
+// "Tree changes during walks").
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options);
+
+    // A number no other runtime of this process has had: for state that belongs
+    // to one run of the app (one runtime) rather than to the process.
+    uint64_t runNumber() const { return runNumber_; }
     virtual ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -100,12 +107,15 @@ public:
     Entity* findWithTag(std::string_view tag) const;
     std::vector<Entity*> findAllWithTag(std::string_view tag) const;
 
-    // Runs the pending end-of-frame destruction now (tests, scene unloads).
+    // Runs the pending end-of-frame destruction now (the frame's end, tests);
+    // called again from a destroy hook it does nothing (the running flush goes on).
     void flushDestroyed();
 
     // Posts work to run on the main thread at the queue's point of the frame
-    // (after input). Safe from any thread; work posted while the queue runs waits
-    // for the next frame. Work still queued when the runtime ends is dropped.
+    // (right after input, before scene loads and first-frame hooks). Safe from
+    // any thread; work posted while the queue runs waits for the next frame; an
+    // exception ends only its own piece. Work still queued when the runtime ends
+    // is dropped.
     void post(std::function<void()> work);
     // Runs the work posted so far, in posting order (main thread; the Engine calls it).
     void runPosted();
@@ -123,6 +133,8 @@ public:
     void behaviourEnabledChanged(Behaviour& behaviour);
     // Recomputes active-in-hierarchy below `entity` and runs the hooks that follow.
     void refreshActive(Entity& entity);
+    // Brings the roots of a scene that just became loaded to life, in order.
+    void activateRoots(Scene& scene);
 
     // The scenes, provided by the scene kind: searched for find(), the one new
     // roots go to, and the persistent scene.
@@ -140,6 +152,7 @@ protected:
     void runList(HookList list);
 
 private:
+    uint64_t runNumber_ = 0;
     template <class T>
     static constexpr char serviceKey = 0;
     [[noreturn]] static void missingService(const char* type);
@@ -149,9 +162,12 @@ private:
     void addToList(HookList list, Behaviour& b);
     void removeFromList(HookList list, Behaviour& b);
     void compactList(HookList list);
+    static Behaviour* behaviourOf(const std::unique_ptr<Component>& component);
     void markDying(Entity& entity);
-    void destroyNow(Entity& entity);
-    void destroyComponentNow(Component& component);
+    void runDisableHooks(Entity& entity);
+    void runDestroyHooks(Entity& entity);
+    void runComponentDestroyHooks(Component& component);
+    void removeDestroyed(const std::vector<Component*>& components, const std::vector<Entity*>& entities);
 
     RuntimeOptions options_;
     Time time_;
@@ -169,6 +185,10 @@ private:
     List lists_[4];
     std::vector<Entity*> dyingEntities_;
     std::vector<Component*> dyingComponents_;
+    bool flushing_ = false;
+    // Scratch stacks of the snapshots that walks over children and components take.
+    std::vector<Entity*> entityWalk_;
+    std::vector<Behaviour*> behaviourWalk_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     bool quitRequested_ = false;

@@ -24,6 +24,7 @@ struct WebTransfer {
     std::vector<uint8_t> body;
     std::string error;
     long responseCode = 0;
+    std::vector<std::pair<std::string, std::string>> headers;  // of the final response, names lower case
 
     std::atomic<bool> done{false};
     std::atomic<bool> cancelled{false};
@@ -43,6 +44,10 @@ public:
 
     // The client of the running requests, made when there is none.
     static std::shared_ptr<WebClient> shared();
+
+    // The schemes a transfer of `url` may be redirected to: web addresses only,
+    // and from https only https.
+    static const char* redirectProtocols(const std::string& url);
 
     // Hands a transfer to the worker. Any thread.
     void submit(std::shared_ptr<WebTransfer> transfer);

@@ -46,7 +46,7 @@ enum class QueryTriggers { Collide, Ignore };
 // is a trigger and at least one moves with a rigid body, on layers the matrix
 // lets touch, per step: enters (pairs new this step), then stays (every pair
 // inside, new ones included), then exits, each group in registration order of
-// the colliders. The enabled behaviours of both entities are called. A collider
+// the colliders. The started, enabled behaviours of both entities are called. A collider
 // that is disabled or deactivated inside exits at once; a destroyed one when it
 // is taken down, or within the step whose handler destroyed it.
 //
@@ -120,7 +120,8 @@ private:
     void syncIn(float dt);
     void syncOut(float dt);
     void runTriggers();
-    std::vector<physics_detail::TriggerPair> touchingPairs() const;
+    // Fills `pairs` with the live trigger pairs touching now, sorted.
+    void touchingPairs(std::vector<physics_detail::TriggerPair>& pairs) const;
     bool isTracked(const physics_detail::TriggerPair& pair) const;
     void notify(Entity& receiver, Collider& other, TriggerEvent event);
     void deliver(const physics_detail::TriggerPair& pair, TriggerEvent event);

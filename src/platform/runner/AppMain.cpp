@@ -1,6 +1,7 @@
 #include "platform/runner/AppMain.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -8,16 +9,21 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/runner/FramePresenter.h"
 #include "platform/runner/ScriptPlayer.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/runner/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AuthClient.h"
 #include "platform/services/DeepLinkReceiver.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/window/Window.h"
 
 namespace sanctuary {
 
@@ -38,7 +44,23 @@ struct Options {
     std::string scene;
     bool quiet = false;
     bool realtime = false;
+    std::string window = "1280x720";
+    bool fullscreen = false;
+    bool noVsync = false;
+    bool offscreen = false;
+    std::string screenshot;
 };
+
+// "WxH" in pixels, each 64..16384.
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "sanctuary: %s\n", message.c_str());
@@ -66,6 +88,11 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     cli.add_option("--scene", o.scene, "Start at this scene of the build list (name) instead of index 0");
     cli.add_flag("--quiet", o.quiet, "Only warnings and errors on standard error");
     cli.add_flag("--realtime", o.realtime, "Pace the frames to the wall clock (for network services)");
+    cli.add_option("--window", o.window, "Window (or off-screen picture) size in pixels, WxH (default 1280x720)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display between frames");
+    cli.add_flag("--offscreen", o.offscreen, "With --headless: draw every frame off-screen (no display needed)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -75,6 +102,9 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
         }
         return fail(2, e.what());
     }
+
+    int width = 0, height = 0;
+    if (!parseSize(o.window, width, height)) return fail(2, "--window expects WxH (64..16384 pixels each), got \"" + o.window + "\"");
 
     // Run from another folder, the default finds the assets beside the build folder.
     if (cli.count("--assets") == 0 && !FileSystem::directoryExists(o.assets)) {
@@ -126,7 +156,49 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     }
     double seconds = o.seconds > 0 ? o.seconds : (script ? script->endTime() + 1.0 : 10.0);
 
-    if (!o.headless) engine.log().info("No window yet: running headless");
+    // The window, or a picture drawn off-screen for --screenshot and --offscreen.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<FramePresenter> presenter;
+    if (!o.headless) {
+        WindowOptions windowOptions;
+        windowOptions.width = width;
+        windowOptions.height = height;
+        windowOptions.fullscreen = o.fullscreen;
+        window = Window::open(windowOptions, engine.input(), &engine.eventSystem(), &error);
+        if (window) {
+            presenter = FramePresenter::forWindow(engine, window->handle(), !o.noVsync, &error);
+            if (!presenter) window.reset();
+        }
+        if (!window) {
+            std::fprintf(stderr,
+                         "sanctuary: no display to open a window on (%s); run without one with --headless "
+                         "(add --offscreen --screenshot FILE for a picture)\n",
+                         error.c_str());
+            error.clear();
+        }
+    }
+    const bool drawOffscreen = !window && (o.offscreen || !o.screenshot.empty());
+    if (drawOffscreen) {
+        presenter = FramePresenter::offscreen(engine, width, height, &error);
+        if (!presenter) return fail(1, "cannot draw off-screen: " + error);
+        engine.input().screen().width = width;
+        engine.input().screen().height = height;
+    }
+    if (!window) engine.log().info("Running headless");
+    if (window && script) {
+        // A scripted mouse acts as the real one does in this window.
+        WindowInput& mouse = window->input();
+        script->setMouseRoute([&mouse](Vector2 at, int button, bool down) {
+            const Vector2 windowPixels = mouse.toWindow(at);
+            if (button < 0)
+                mouse.mouseMove(windowPixels);
+            else
+                mouse.mouseButton(button, down, windowPixels);
+        });
+    }
+    // Sound goes to the system's output when there is one; otherwise it plays silently.
+    if (!o.headless) engine.audio().openSystemDevice();
+
     // Kept by the receiver until the landing scene subscribes to it.
     if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
     if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
@@ -138,12 +210,37 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     }
 
     const auto started = std::chrono::steady_clock::now();
-    while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) {
-        engine.runFrame(o.dt);
-        // Without pacing a headless run goes as fast as it can, which keeps scripts
-        // deterministic; with it, services on other threads see real time pass.
-        if (o.realtime)
-            std::this_thread::sleep_until(started + std::chrono::duration<double>(engine.time().time()));
+    if (window) {
+        // In a window the run lasts until it is closed (or --seconds, or the script's end),
+        // on the wall clock unless --dt fixes the frame time.
+        const bool fixedStep = cli.count("--dt") > 0;
+        const bool timed = o.seconds > 0 || script;
+        auto last = std::chrono::steady_clock::now();
+        while (!engine.quitRequested() && (!timed || engine.time().time() + 1e-9 < seconds)) {
+            if (!window->pumpEvents()) break;
+            if (window->takeResized()) presenter->resize(window->width(), window->height());
+            const auto now = std::chrono::steady_clock::now();
+            const float wall = std::chrono::duration<float>(now - last).count();
+            last = now;
+            engine.runFrame(fixedStep ? o.dt : std::clamp(wall, 0.001f, 0.1f));
+            presenter->draw();
+            if (!o.screenshot.empty() && !(engine.time().time() + 1e-9 < seconds) && timed) break;
+            presenter->present();
+        }
+    } else {
+        while (engine.time().time() + 1e-9 < seconds && !engine.quitRequested()) {
+            engine.runFrame(o.dt);
+            if (o.offscreen && presenter) presenter->draw();
+            // Without pacing a headless run goes as fast as it can, which keeps scripts
+            // deterministic; with it, services on other threads see real time pass.
+            if (o.realtime)
+                std::this_thread::sleep_until(started + std::chrono::duration<double>(engine.time().time()));
+        }
+    }
+    if (!o.screenshot.empty()) {
+        if (!presenter) return fail(1, "no picture for --screenshot: nothing could be drawn");
+        if (!presenter->screenshot(o.screenshot, &error)) return fail(1, error);
+        engine.log().info("Screenshot written to {0}", o.screenshot);
     }
 
     if (!o.dumpFile.empty() && !SceneDump::writeFile(engine, o.dumpFile)) return 1;

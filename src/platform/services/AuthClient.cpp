@@ -1,16 +1,17 @@
 #include "platform/services/AuthClient.h"
 
-#include <httplib.h>
+#include <curl/curl.h>
+#include <string.h>
 
 #include <atomic>
 #include <cctype>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/core/Application.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/AuthClientAnswers.h"
 #include "platform/services/ServiceUrl.h"
 #include "platform/services/ServiceWorker.h"
 #include "platform/services/SessionFile.h"
@@ -19,10 +20,8 @@ namespace sanctuary {
 
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr const char* unreachableText = "The sign-in service cannot be reached. Check the connection and try again.";
-constexpr const char* unreadableText = "The sign-in service sent an answer that cannot be read.";
+constexpr const char* unreadableText = AuthClientAnswers::unreadableText;
 constexpr const char* insecureText = "The sign-in service's address is not secure, so no password is sent to it.";
 constexpr const char* noAccountDetailsText = "The sign-in service did not describe the account. Try again later.";
 
@@ -30,47 +29,98 @@ struct HttpReply {
     bool reached = false;
     int status = 0;
     std::string body;
-    std::string failure;  // why nothing was reached
+    std::string failure;  // why nothing (usable) was reached
 };
 
-void applyTimeouts(httplib::Client& client, const AuthClientOptions& options) {
-    auto split = [](int ms) { return std::pair<time_t, time_t>(ms / 1000, (ms % 1000) * 1000); };
-    auto [connectSeconds, connectMicros] = split(options.connectTimeout);
-    auto [requestSeconds, requestMicros] = split(options.requestTimeout);
-    client.set_connection_timeout(connectSeconds, connectMicros);
-    client.set_read_timeout(requestSeconds, requestMicros);
-    client.set_write_timeout(requestSeconds, requestMicros);
-    client.set_follow_location(false);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    client.enable_server_certificate_verification(true);
-#endif
+// The password and the form that carries it are overwritten once sent.
+void wipe(std::string& text) {
+    if (!text.empty()) explicit_bzero(text.data(), text.size());
+    text.clear();
 }
 
-HttpReply toReply(const httplib::Result& result, const ServiceUrl& url) {
+struct Received {
+    std::string body;
+    bool tooLarge = false;
+};
+
+size_t receive(char* data, size_t size, size_t count, void* user) {
+    auto& received = *static_cast<Received*>(user);
+    size_t bytes = size * count;
+    if (received.body.size() + bytes > AuthClientAnswers::maxAnswerBytes) {
+        received.tooLarge = true;
+        return 0;  // curl stops with a write error
+    }
+    received.body.append(data, bytes);
+    return bytes;
+}
+
+// One request on the calling thread (the client's worker). `form` is a POST
+// body, or nullptr for a GET. Answers are capped in size, the whole request in
+// time, and redirects are never followed: a sign-in answer comes from where it was asked.
+HttpReply request(const ServiceUrl& url, const std::string* form, const std::string& bearer,
+                  const AuthClientOptions& options) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     HttpReply reply;
-    if (!result) {
-        reply.failure = httplib::to_string(result.error()) + " at " + url.origin;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        reply.failure = "cannot start a request to " + url.origin;
+        return reply;
+    }
+    Received received;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::string target = url.text();
+    std::string authorization = bearer.empty() ? std::string() : "Authorization: Bearer " + bearer;
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    if (!authorization.empty()) headers = curl_slist_append(headers, authorization.c_str());
+    // No "Expect: 100-continue" round trip for these small bodies.
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(AuthClientAnswers::maxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "sanctuary-sign-in/1");
+    // Plain http only ever goes to a loopback address: never through a proxy that may sit elsewhere.
+    if (url.scheme == "http") curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    if (form) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form->c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form->size()));
+    }
+    CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    wipe(authorization);
+    if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        reply.failure = "an answer over " + std::to_string(AuthClientAnswers::maxAnswerBytes) + " bytes from " + url.origin;
+        return reply;
+    }
+    if (result != CURLE_OK) {
+        reply.failure = std::string(errorText[0] ? errorText : curl_easy_strerror(result)) + " at " + url.origin;
         return reply;
     }
     reply.reached = true;
-    reply.status = result->status;
-    reply.body = result->body;
+    reply.status = static_cast<int>(status);
+    reply.body = std::move(received.body);
     return reply;
 }
 
 HttpReply httpGet(const ServiceUrl& url, const std::string& bearer, const AuthClientOptions& options) {
-    httplib::Client client(url.origin);
-    applyTimeouts(client, options);
-    httplib::Headers headers{{"Accept", "application/json"}};
-    if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + bearer);
-    return toReply(client.Get(url.path, headers), url);
+    return request(url, nullptr, bearer, options);
 }
 
-HttpReply httpPostForm(const ServiceUrl& url, const std::string& form, const AuthClientOptions& options) {
-    httplib::Client client(url.origin);
-    applyTimeouts(client, options);
-    httplib::Headers headers{{"Accept", "application/json"}};
-    return toReply(client.Post(url.path, headers, form, "application/x-www-form-urlencoded"), url);
+HttpReply httpPostForm(const ServiceUrl& url, std::string form, const AuthClientOptions& options) {
+    HttpReply reply = request(url, &form, {}, options);
+    wipe(form);
+    return reply;
 }
 
 // Percent-encodes one form value (RFC 3986 unreserved characters stay).
@@ -106,62 +156,19 @@ std::string trimSlash(std::string url) {
     return url;
 }
 
-std::optional<std::string> stringField(const Json& json, const char* name) {
-    auto it = json.find(name);
-    if (it == json.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+using Endpoints = AuthClientAnswers::Endpoints;
+
+// Where the service's authorization-server metadata is: the well-known path
+// before the issuer's own path ("https://host/tenant" -> "https://host/.well-known/oauth-authorization-server/tenant").
+std::optional<ServiceUrl> metadataUrl(const std::string& issuer) {
+    auto url = ServiceUrl::parse(issuer);
+    if (!url || url->path.find('?') != std::string::npos) return std::nullopt;
+    std::string path = trimSlash(url->path);
+    url->path = std::string("/.well-known/oauth-authorization-server") + path;
+    return url;
 }
 
-// The texts of an OAuth error answer.
-ServiceError errorFromAnswer(const HttpReply& reply, const ServiceUrl& url) {
-    Json json = Json::parse(reply.body, nullptr, false);
-    std::string where = "HTTP " + std::to_string(reply.status) + " from " + url.text();
-    if (!json.is_object()) return ServiceError(unreadableText, where);
-    std::string code = stringField(json, "error").value_or("");
-    std::optional<std::string> description = stringField(json, "error_description");
-    if (description && !description->empty()) return ServiceError(*description, code + ", " + where);
-    if (code == "invalid_grant") return ServiceError("Wrong e-mail address or password.", code + ", " + where);
-    if (code == "temporarily_unavailable" || reply.status == 429)
-        return ServiceError("Too many failed sign-in attempts. Try again later.", code + ", " + where);
-    if (code.empty()) return ServiceError(unreadableText, where);
-    return ServiceError("The sign-in service refused the request (" + code + ").", code + ", " + where);
-}
-
-struct Tokens {
-    std::string accessToken;
-    std::string refreshToken;
-};
-
-std::optional<Tokens> parseTokens(const std::string& body) {
-    Json json = Json::parse(body, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    auto access = stringField(json, "access_token");
-    auto refresh = stringField(json, "refresh_token");
-    auto type = stringField(json, "token_type");
-    if (!access || access->empty() || !refresh || refresh->empty() || !type) return std::nullopt;
-    std::string lower;
-    for (char c : *type) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    if (lower != "bearer") return std::nullopt;
-    return Tokens{*access, *refresh};
-}
-
-std::optional<AuthUser> parseUser(const std::string& body) {
-    Json json = Json::parse(body, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    AuthUser user;
-    user.userId = stringField(json, "sub");
-    user.displayName = stringField(json, "name");
-    user.email = stringField(json, "email");
-    return user;
-}
-
-struct Endpoints {
-    ServiceUrl token;
-    ServiceUrl userInfo;
-    std::optional<ServiceUrl> revocation;
-};
-
-// What the discovery document says, or why it cannot be used.
+// What the service's metadata document says, or why it cannot be used.
 struct Discovery {
     DependencyStatus status = DependencyStatus::Available;
     std::optional<Endpoints> endpoints;
@@ -172,7 +179,7 @@ Discovery discover(const AuthClientOptions& options) {
     auto fail = [](DependencyStatus status, const char* message, std::string detail) {
         return Discovery{status, std::nullopt, ServiceError(message, std::move(detail))};
     };
-    auto url = ServiceUrl::parse(options.serviceUrl + "/.well-known/openid-configuration");
+    auto url = metadataUrl(options.serviceUrl);
     if (!url) return fail(DependencyStatus::InvalidServiceUrl, insecureText, "malformed address " + options.serviceUrl);
     if (!url->mayCarrySecrets())
         return fail(DependencyStatus::InvalidServiceUrl, insecureText, "plain http to " + url->host);
@@ -181,20 +188,14 @@ Discovery discover(const AuthClientOptions& options) {
     if (reply.status != 200)
         return fail(DependencyStatus::ServiceRefused, unreachableText,
                     "HTTP " + std::to_string(reply.status) + " from " + url->text());
-    Json json = Json::parse(reply.body, nullptr, false);
-    if (!json.is_object() || trimSlash(stringField(json, "issuer").value_or("")) != options.serviceUrl)
-        return fail(DependencyStatus::InvalidDiscoveryDocument, unreadableText, "no matching issuer at " + url->text());
-    auto token = ServiceUrl::parse(stringField(json, "token_endpoint").value_or(""));
-    auto userInfo = ServiceUrl::parse(stringField(json, "userinfo_endpoint").value_or(""));
-    auto revocation = ServiceUrl::parse(stringField(json, "revocation_endpoint").value_or(""));
-    if (!token || !userInfo)
-        return fail(DependencyStatus::InvalidDiscoveryDocument, unreadableText, "endpoints missing at " + url->text());
-    // Endpoints that would carry secrets in the clear are as good as none.
-    if (!token->mayCarrySecrets() || !userInfo->mayCarrySecrets())
-        return fail(DependencyStatus::InvalidDiscoveryDocument, insecureText, "plain http endpoints at " + url->text());
+    std::string problem;
+    bool insecure = false;
+    auto endpoints = AuthClientAnswers::endpoints(reply.body, options.serviceUrl, &problem, &insecure);
+    if (!endpoints)
+        return fail(DependencyStatus::InvalidDiscoveryDocument, insecure ? insecureText : unreadableText,
+                    problem + " at " + url->text());
     Discovery discovery;
-    discovery.endpoints = Endpoints{*token, *userInfo, std::nullopt};
-    if (revocation && revocation->mayCarrySecrets()) discovery.endpoints->revocation = revocation;
+    discovery.endpoints = std::move(endpoints);
     return discovery;
 }
 
@@ -302,6 +303,11 @@ std::shared_ptr<AuthClient> AuthClient::defaultInstance() {
     return defaultClient;
 }
 
+bool AuthClient::hasDefaultInstance() {
+    std::lock_guard lock(defaultMutex);
+    return defaultClient != nullptr;
+}
+
 void AuthClient::resetDefaultInstance() {
     std::shared_ptr<AuthClient> client;
     {
@@ -341,9 +347,18 @@ Task<AuthClient::User> AuthClient::signInWithEmailAndPassword(const std::string&
         std::lock_guard lock(impl_->mutex);
         generation = impl_->generation;
     }
+    // One copy of the password, wiped when the job is done with it (or dropped unrun).
+    struct Secret {
+        std::string text;
+        ~Secret() { wipe(text); }
+    };
+    auto secret = std::make_shared<Secret>(Secret{password});
     auto self = shared_from_this();
     bool posted = impl_->worker.post(
-        [self, source, email, password, generation] { self->impl_->signIn(*source, email, password, generation); },
+        [self, source, email, secret, generation] {
+            self->impl_->signIn(*source, email, secret->text, generation);
+            wipe(secret->text);
+        },
         [source] { source->setCanceled(); });
     if (!posted) source->setCanceled();
     return source->task();
@@ -381,7 +396,7 @@ std::optional<ServiceError> AuthClient::Impl::ensureEndpoints() {
 std::optional<AuthUser> AuthClient::Impl::fetchUser(const std::string& accessToken) {
     HttpReply reply = httpGet(endpoints->userInfo, accessToken, owner.options_);
     if (!reply.reached || reply.status != 200) return std::nullopt;
-    return parseUser(reply.body);
+    return AuthClientAnswers::user(reply.body);
 }
 
 void AuthClient::Impl::revokeOnService(const std::string& token) {
@@ -419,17 +434,17 @@ void AuthClient::Impl::signIn(TaskSource<User>& source, const std::string& email
     }
     HttpReply reply = httpPostForm(
         endpoints->token,
-        form({{"grant_type", "password"}, {"username", email}, {"password", password}, {"scope", "openid profile email"}}),
+        form({{"grant_type", "password"}, {"username", email}, {"password", password}, {"scope", "profile email"}}),
         owner.options_);
     if (!reply.reached) {
         source.setError(ServiceError(unreachableText, reply.failure));
         return;
     }
     if (reply.status != 200) {
-        source.setError(errorFromAnswer(reply, endpoints->token));
+        source.setError(AuthClientAnswers::error(reply.status, reply.body, endpoints->token.text()));
         return;
     }
-    auto tokens = parseTokens(reply.body);
+    auto tokens = AuthClientAnswers::tokens(reply.body);
     if (!tokens) {
         source.setError(ServiceError(unreadableText, "no bearer token pair from " + endpoints->token.text()));
         return;
@@ -486,7 +501,7 @@ void AuthClient::Impl::restore() {
         HttpReply reply = httpPostForm(endpoints->token,
                                        form({{"grant_type", "refresh_token"}, {"refresh_token", remembered->refreshToken}}),
                                        owner.options_);
-        auto tokens = reply.reached && reply.status == 200 ? parseTokens(reply.body) : std::nullopt;
+        auto tokens = reply.reached && reply.status == 200 ? AuthClientAnswers::tokens(reply.body) : std::nullopt;
         if (reply.reached && reply.status >= 400 && reply.status < 500) {
             // The service no longer knows the session; an unreachable service
             // leaves the file for the next start.

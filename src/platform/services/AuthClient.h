@@ -14,11 +14,12 @@ class Runtime;
 
 // Where the sign-in client finds its service and keeps its one secret.
 struct AuthClientOptions {
-    // The service's issuer URL; its discovery document names the endpoints.
+    // The service's issuer URL; its authorization-server metadata names the endpoints.
     std::string serviceUrl = "http://127.0.0.1:8765";
     // Folder for the session file; empty keeps nothing on the device.
     std::string dataDirectory;
-    // Milliseconds, > 0.
+    // Milliseconds, > 0: for the connection, and for each whole request
+    // (connection, sending and the answer together). Answers over 64 KiB are refused.
     int connectTimeout = 5000;
     int requestTimeout = 15000;
 
@@ -29,8 +30,10 @@ struct AuthClientOptions {
 // The (empty) arguments of the state-changed notification.
 struct AuthStateChangedArgs {};
 
-// E-mail and password sign-in against an OpenID Connect / OAuth 2.0 service:
-// discovery, the password and refresh_token grants, revocation and user info.
+// E-mail and password sign-in against an OAuth 2.0 service: its
+// authorization-server metadata, the password and refresh_token grants,
+// revocation and user info. Secrets go only over https or to a literal
+// loopback address; redirects are never followed.
 // Only the refresh token is kept on the device, in "auth/session.json" of the
 // data folder (mode 0600). Requests, task continuations and the state-changed
 // notification all run on the client's own worker thread, never on the frame
@@ -55,11 +58,13 @@ public:
     // starts it, so a handler subscribed right after, in the same continuation,
     // hears the remembered user.
     static std::shared_ptr<AuthClient> defaultInstance();
+    // True from checkDependencies until resetDefaultInstance; does not start the client.
+    static bool hasDefaultInstance();
     // Shuts the process-wide client down, waits for its running request and
     // callbacks to finish (so none outlives the engine it logs to) and forgets it.
     static void resetDefaultInstance();
 
-    // Fetches the discovery document; completes with the status.
+    // Fetches the authorization-server metadata; completes with the status.
     Task<DependencyStatus> checkService();
     // Once: restores the remembered session on the worker (refreshing its token),
     // then raises stateChanged with the outcome, a user or none.

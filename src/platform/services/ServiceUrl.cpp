@@ -1,53 +1,71 @@
 #include "platform/services/ServiceUrl.h"
 
-#include <cctype>
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace sanctuary {
 
+namespace {
+
+struct UrlHandle {
+    CURLU* url = curl_url();
+    ~UrlHandle() { curl_url_cleanup(url); }
+};
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return text;
+}
+
+}  // namespace
+
 std::optional<ServiceUrl> ServiceUrl::parse(std::string_view url) {
-    ServiceUrl out;
-    size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos) return std::nullopt;
-    for (char c : url.substr(0, schemeEnd)) out.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    if (out.scheme != "http" && out.scheme != "https") return std::nullopt;
-    std::string_view rest = url.substr(schemeEnd + 3);
-    size_t pathStart = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, pathStart);
-    std::string_view path = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
-    if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
-    for (char c : authority)
+    // Control characters and blanks never belong in an address we send secrets to.
+    for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
-    size_t hash = path.find('#');
-    if (hash != std::string_view::npos) path = path.substr(0, hash);
-
-    std::string_view host = authority;
-    std::string_view port;
-    if (host.front() == '[') {
-        size_t close = host.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        port = host.substr(close + 1);
-        host = host.substr(1, close - 1);
-        if (!port.empty() && port.front() != ':') return std::nullopt;
-        if (!port.empty()) port.remove_prefix(1);
-    } else if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
-        port = host.substr(colon + 1);
-        host = host.substr(0, colon);
-    }
-    if (host.empty()) return std::nullopt;
-    for (char c : port)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    if (port.size() > 5 || (!port.empty() && std::stoi(std::string(port)) > 65535)) return std::nullopt;
-
-    for (char c : host) out.host.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    out.origin = out.scheme + "://" + std::string(authority);
-    out.path = path.empty() ? "/" : std::string(path);
-    if (out.path.front() != '/') out.path = "/" + out.path;
+    UrlHandle handle;
+    if (!handle.url) return std::nullopt;
+    std::string text(url);
+    if (curl_url_set(handle.url, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    ServiceUrl out;
+    out.scheme = lower(part(handle.url, CURLUPART_SCHEME).value_or(""));
+    if (out.scheme != "http" && out.scheme != "https") return std::nullopt;
+    if (part(handle.url, CURLUPART_USER) || part(handle.url, CURLUPART_PASSWORD)) return std::nullopt;
+    auto host = part(handle.url, CURLUPART_HOST);
+    if (!host || host->empty()) return std::nullopt;
+    std::string bracketed = lower(*host);
+    out.host = bracketed;
+    if (out.host.size() > 2 && out.host.front() == '[' && out.host.back() == ']')
+        out.host = out.host.substr(1, out.host.size() - 2);
+    auto port = part(handle.url, CURLUPART_PORT);
+    out.origin = out.scheme + "://" + bracketed + (port ? ":" + *port : "");
+    out.path = part(handle.url, CURLUPART_PATH).value_or("/");
+    if (out.path.empty() || out.path.front() != '/') out.path = "/" + out.path;
+    if (auto query = part(handle.url, CURLUPART_QUERY)) out.path += "?" + *query;
     return out;
 }
 
 bool ServiceUrl::isLoopback() const {
-    if (host == "localhost" || host == "::1") return true;
-    return host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    // A zone id ("fe80::1%eth0") makes inet_pton fail: such an address is no loopback.
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 }  // namespace sanctuary

@@ -1,4 +1,5 @@
 #include "platform/services/SessionFile.h"
+#include "platform/core/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace sanctuary {
 
@@ -20,7 +19,8 @@ bool failWith(std::string* error, const std::string& what) {
     return false;
 }
 
-// Creates the folder (and parents) private to the user.
+// Creates the folder (and parents) and makes it private to the user, also
+// when it was there already with wider rights.
 bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
     std::error_code code;
     if (!std::filesystem::exists(folder, code)) {
@@ -29,19 +29,23 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
             if (error) *error = "cannot create \"" + folder.string() + "\": " + code.message();
             return false;
         }
-        ::chmod(folder.c_str(), 0700);
     }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (error) *error = "\"" + folder.string() + "\" is not a folder";
+        return false;
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        return failWith(error, "cannot make \"" + folder.string() + "\" private");
     return true;
 }
 
 }  // namespace
 
 std::optional<SessionFile::Contents> SessionFile::read() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::optional<std::string> text = FileSystem::readText(path_);
+    if (!text) return std::nullopt;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     auto service = json.find("service");
     auto token = json.find("refresh_token");

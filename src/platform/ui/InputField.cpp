@@ -83,6 +83,7 @@ void InputField::describe(Fields& f) {
     f.field("characterLimit", characterLimit);
     f.field("onValueChanged", onValueChanged.persistent);
     f.field("onEndEdit", onEndEdit.persistent);
+    describeStateColors(f);
 }
 
 void InputField::operations(Operations& o) {

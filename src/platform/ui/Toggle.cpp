@@ -14,6 +14,7 @@ void Toggle::describe(Fields& f) {
     f.field("graphic", graphic);
     f.field("group", group);
     f.field("onValueChanged", onValueChanged.persistent);
+    describeStateColors(f);
 }
 
 void Toggle::operations(Operations& o) {

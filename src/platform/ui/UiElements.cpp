@@ -32,11 +32,26 @@ void Text::describe(Fields& f) {
     Graphic::describe(f);
     f.field("text", text);
     f.field("fontSize", fontSize);
+    f.field("alignment", alignment);
+    f.field("wrap", wrap);
+    f.field("lineSpacing", lineSpacing);
+    f.field("bestFit", bestFit);
+    f.field("minSize", minSize);
+    f.field("maxSize", maxSize);
+}
+
+void Selectable::describeStateColors(Fields& f) {
+    f.field("targetGraphic", targetGraphic);
+    f.field("normalColor", normalColor);
+    f.field("highlightedColor", highlightedColor);
+    f.field("pressedColor", pressedColor);
+    f.field("disabledColor", disabledColor);
 }
 
 void Button::describe(Fields& f) {
     f.field("interactable", interactable);
     f.field("onClick", onClick);
+    describeStateColors(f);
 }
 
 void Button::operations(Operations& o) { o.add("click", [this] { click(); }); }

@@ -78,8 +78,8 @@ TEST(Lifecycle, OrderWithinFramesAndAcrossActivation) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a.create", "a.enable"}));
     calls.clear();
     w.step();
-    // One physics step (0.02 s) runs before the first-frame hook, so no fixed hook yet.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.start", "a.update", "a.late"}));
+    // The first-frame hook comes before the frame's physics step (0.02 s).
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.start", "a.fixed", "a.update", "a.late"}));
     calls.clear();
     w.step();
     EXPECT_EQ(calls, (std::vector<std::string>{"a.fixed", "a.update", "a.late"}));
@@ -108,7 +108,7 @@ TEST(Lifecycle, InactiveEntityDefersCreationUntilActivated) {
     EXPECT_EQ(calls, (std::vector<std::string>{"c.create"}));
     r.setEnabled(true);
     w.step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"c.create", "c.enable", "c.start", "c.update", "c.late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.create", "c.enable", "c.start", "c.fixed", "c.update", "c.late"}));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/AudioClipRequest.h"
+#include "platform/net/WebClient.h"
 #include "platform/net/WebRequest.h"
 #include "support/World.h"
 
@@ -104,6 +105,15 @@ TEST(WebRequest, FollowsRedirectsBetweenWebAddressesOnly) {
     EXPECT_EQ(moved->text(), "hello, sanctuary");
     EXPECT_NE(toFile->error(), "");
     EXPECT_EQ(toFile->text(), "");
+
+    // A secure download is never handed on to plain http (no loopback TLS here, so the choice itself).
+    struct Case {
+        const char* url;
+        std::string allowed;
+    };
+    for (const Case& c : {Case{"https://cdn.example/a.mp4", "https"}, Case{"HTTPS://cdn.example/a", "https"},
+                          Case{"http://cdn.example/a", "http,https"}, Case{"file:///tmp/a", "http,https"}})
+        EXPECT_EQ(WebClient::redirectProtocols(c.url), c.allowed) << c.url;
 }
 
 TEST(WebRequest, ReportsFailuresAsErrorText) {

@@ -184,3 +184,25 @@ TEST(Rigidbody, PosesStayInSyncWithTransforms) {
     EXPECT_EQ(hit.rigidbody, &ball);
     EXPECT_NEAR(ball.velocity().x, 1.0f, 1e-4);
 }
+
+TEST(Rigidbody, MovePositionIntoAWallStopsThereAndStays) {
+    // Moves of growing length per step drive a ball against a wall (its face at
+    // x = 2.5, so the ball stops with its centre at 2). However deep a step would
+    // take it in, the ball ends at the wall and stays: what the contacts did to
+    // push it back out is not kept as its own speed.
+    for (float perStep : {0.1f, 0.3f, 0.6f}) {
+        SCOPED_TRACE(perStep);
+        World w;
+        addBox(w, "wall", {3, 0, 0}, {1, 4, 4});
+        Rigidbody& walker = addBall(w, "walker", {0, 0, 0}, 0.5f, false);
+        for (int i = 0; i < 40; ++i) {
+            walker.movePosition(walker.position() + Vector3(perStep, 0, 0));
+            w.step();
+        }
+        EXPECT_NEAR(walker.position().x, 2.0f, 0.05f);
+        const float stopped = walker.position().x;
+        w.step(50);
+        EXPECT_NEAR(walker.position().x, stopped, 0.02f);
+        EXPECT_NEAR(walker.velocity().magnitude(), 0, 0.05f);
+    }
+}

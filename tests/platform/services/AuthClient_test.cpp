@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -43,6 +45,49 @@ std::string innerMessages(const ServiceError& error) {
     for (const ServiceError& inner : error.innerErrors()) text += (text.empty() ? "" : "\n") + inner.message();
     return text;
 }
+
+// A stand-in for a sign-in service that answers its metadata badly: far too
+// much of it, or only when the test lets it.
+class MisbehavingService {
+public:
+    MisbehavingService() {
+        server_.Get("/.well-known/oauth-authorization-server", [this](const httplib::Request&, httplib::Response& res) {
+            std::string issuer = url();
+            // Valid and usable but for its size.
+            res.set_content(R"({"issuer":")" + issuer + R"(","token_endpoint":")" + issuer +
+                                R"(/oauth/token","userinfo_endpoint":")" + issuer + R"(/oauth/userinfo","pad":")" +
+                                std::string(200 * 1024, 'x') + "\"}",
+                            "application/json");
+        });
+        server_.Get("/.well-known/oauth-authorization-server/stuck",
+                    [this](const httplib::Request&, httplib::Response& res) {
+                        std::unique_lock lock(mutex_);
+                        released_.wait(lock, [this] { return release_; });
+                        res.set_content("{}", "application/json");
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        eventually([this] { return server_.is_running(); });
+    }
+    ~MisbehavingService() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server server_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 class AuthClientTest : public ::testing::Test {
 protected:
@@ -279,6 +324,44 @@ TEST_F(AuthClientTest, SessionFileIsPrivateAndHoldsOnlyTheRefreshToken) {
     EXPECT_EQ(text.find("access_token"), std::string::npos);
     // Not the save file's folder either.
     EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "game_save"));
+}
+
+TEST_F(AuthClientTest, AnExistingSessionFolderIsMadePrivate) {
+    auto folder = world.dataDir() / "auth";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    auto c = client();
+    ASSERT_TRUE(signIn(*c, "ada@example.org", "correct horse").isSucceeded());
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(AuthClientLimits, OversizedAndEndlessAnswersAndNamedPlainHostsAreRefused) {
+    MisbehavingService bad;
+    struct Case {
+        const char* name;
+        std::string serviceUrl;
+        DependencyStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"answer over the size cap", bad.url(), DependencyStatus::ServiceUnreachable},
+        {"answer that never comes", bad.url() + "/stuck", DependencyStatus::ServiceUnreachable},
+        // Looks like loopback but is a name for the resolver: no secret goes there in the clear.
+        {"plain http to a name", "http://127.0.0.300:" + bad.url().substr(bad.url().rfind(':') + 1),
+         DependencyStatus::InvalidServiceUrl},
+        {"plain http to localhost", "http://localhost:" + bad.url().substr(bad.url().rfind(':') + 1),
+         DependencyStatus::InvalidServiceUrl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthClientOptions options;
+        options.serviceUrl = c.serviceUrl;
+        options.requestTimeout = 500;
+        auto task = AuthClient::create(options)->checkService();
+        ASSERT_TRUE(task.wait(10s));
+        EXPECT_EQ(task.result(), c.status);
+    }
 }
 
 TEST_F(AuthClientTest, DefaultInstanceComesFromTheEngineSettings) {
