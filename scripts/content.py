@@ -210,7 +210,7 @@ def load_locations():
                 raise ContentError(f"{where}: heading must be a number of degrees")
             check_passages(s["fields"]["scripture"], where)
             locations.append({
-                "name": "location" + str(index), "label": s["name"], "position": [x, y, z], "heading": heading,
+                "name": f"location{index:02d}", "label": s["name"], "position": [x, y, z], "heading": heading,
                 "text": s["text"], "media": s["fields"]["media"], "scripture": s["fields"]["scripture"],
                 "summary": s["fields"]["summary"],
             })
@@ -281,19 +281,32 @@ def evidence_line(d):
     return " ".join(parts)
 
 
+def zone_folder(d):
+    return "zone" + str(d["zone"] + 1)
+
+
 def info_point(d):
     return {
         "title": d["title"],
         "information": d["text"],
-        "audio": d["name"] + ".wav",
+        "audio": zone_folder(d) + "/" + d["name"] + ".wav",
         "image": "",
         "evidence": evidence_line(d),
     }
 
 
+def location_point(l):
+    return {"title": l["label"], "information": l["text"], "audio": "locations/" + l["name"] + ".wav", "image": ""}
+
+
+# The look of a dot: a small sphere, gold until found, green once found.
+DOT_LOOK = {"color": [1.0, 0.82, 0.3, 1], "unlit": True}
+FOUND_LOOK = {"color": [0.35, 0.85, 0.45, 1], "unlit": True}
+
+
 def dots_template(dots):
     zones = []
-    for index, (zone, _, _) in enumerate(ZONES):
+    for index in range(len(ZONES)):
         children = []
         for d in (d for d in dots if d["zone"] == index):
             children.append({
@@ -304,52 +317,125 @@ def dots_template(dots):
                     "tag": "Respawn",
                     "layer": 8,
                     "components": [
-                        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.35}},
+                        {"type": "SphereCollider", "fields": {"radius": 0.35, "isTrigger": True}},
+                        {"type": "MeshFilter", "fields": {"shape": "sphere", "size": [0.5, 0.5, 0.5], "segments": 16}},
+                        {"type": "MeshRenderer", "fields": {"material": DOT_LOOK}},
                         {"type": "infoController", "fields": {
                             "zone": index,
-                            "point": "info/" + d["name"] + ".json",
+                            "point": "info/" + zone_folder(d) + "/" + d["name"] + ".json",
                             "isArtifact": "artifact" in d,
-                            "selectedMat": "materials/infoDotFound",
-                            "originalMat": "materials/infoDot",
+                            "selectedMat": FOUND_LOOK,
+                            "originalMat": DOT_LOOK,
                         }},
                     ],
                 }],
             })
-        zones.append({"name": "Zone" + ("One", "Two", "Three", "Four")[index], "children": children})
-    return {"name": "infoDotsParent", "children": zones}
+        zones.append({"name": "Zone" + str(index + 1), "children": children})
+    return {"name": "InfoDots", "children": zones}
 
 
 def dumps(value):
     return json.dumps(value, indent=1, ensure_ascii=False) + "\n"
 
 
-def text_hash(d):
-    return hashlib.sha256((" ".join(VOICE + SHRINK + SOFTER) + "\n" + d["text"]).encode("utf-8")).hexdigest()
+def audio_of(item):
+    """The narration's path under assets/narration/ and the words spoken."""
+    if "zone" in item:
+        return zone_folder(item) + "/" + item["name"] + ".wav", item["title"] + ". " + item["text"]
+    return "locations/" + item["name"] + ".wav", item["label"] + ". " + item["text"]
 
 
-def speak(d, target):
+def text_hash(item):
+    return hashlib.sha256((" ".join(VOICE + SHRINK + SOFTER) + "\n" + audio_of(item)[1]).encode("utf-8")).hexdigest()
+
+
+def speak(item, target):
     for tool in ("espeak-ng", "sox"):
         if not shutil.which(tool):
             raise ContentError(f"{tool} is not installed (scripts/deps.sh installs it)")
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         small = os.path.join(tmp, "small.wav")
-        subprocess.run(VOICE + ["-w", raw, d["text"]], check=True)
+        subprocess.run(VOICE + ["-w", raw, audio_of(item)[1]], check=True)
         subprocess.run(["sox", raw] + SHRINK + [small] + SOFTER, check=True)
         os.replace(small, target)
 
 
-def locations_file(locations):
-    return [{"label": l["label"], "position": l["position"], "heading": l["heading"], "title": l["label"],
-             "text": l["text"], "media": l["media"], "scripture": l["scripture"], "summary": l["summary"],
-             "narration": l["name"] + ".wav"} for l in locations]
+def replace_once(text, pattern, value, where):
+    new, count = re.subn(pattern, lambda m: m.group(1) + value, text, count=1, flags=re.S)
+    if count != 1:
+        raise ContentError(f"{where}: no place for {pattern!r}")
+    return new
+
+
+def scene_files(locations):
+    """The tour's texts and places written into the main scene's templates that
+    show them, each file kept in its own layout: the titles and texts of the
+    GameManager's infoManager, the scripture panels, the jump markers of the
+    camera rig and the names of the points of interest."""
+    files = {}
+    main = os.path.join(ASSETS, "scenes", "main")
+
+    path = os.path.join(main, "gameManager.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        text = replace_once(text, r'("InfoTitles": )\[.*?\](?=, "InfoTexts")',
+                            json.dumps([l["label"] for l in locations], ensure_ascii=False), path)
+        text = replace_once(text, r'("InfoTexts": )\[.*?\](?=, "MediaPanels")',
+                            json.dumps([l["text"] for l in locations], ensure_ascii=False), path)
+        files[path] = text
+
+    for l in locations:
+        path = os.path.join(main, "scripture", "scripture" + l["name"][-2:] + ".json")
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            panel = json.load(f)
+        for c in panel.get("components", []):
+            if c.get("type") == "Text":
+                c.setdefault("fields", {})["text"] = l["scripture"] + ": " + l["summary"]
+        files[path] = json.dumps(panel, indent=1, ensure_ascii=False) + "\n"
+
+    path = os.path.join(main, "cameraRig.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for l in locations:
+            marker = "Location" + l["name"][-2:]
+            # The jump turns the player to the marker's heading plus 90 degrees.
+            yaw = (l["heading"] - 90) % 360
+            pose = (json.dumps([round(v, 3) for v in l["position"]]) + ', "rotation": ' +
+                    json.dumps([0, int(yaw) if yaw == int(yaw) else yaw, 0]))
+            text = replace_once(text, r'("name": "' + marker + r'", "position": )\[[^\]]*\], "rotation": \[[^\]]*\]',
+                                pose, path)
+        files[path] = text
+
+    path = os.path.join(main, "pointsOfInterest.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            points = json.load(f)
+
+        def name_points(entity):
+            for c in entity.get("components", []):
+                if c.get("type") == "pointOfInterest":
+                    index = c.get("fields", {}).get("POIindex", -1)
+                    if 0 <= index < len(locations):
+                        c["fields"]["locationName"] = locations[index]["label"]
+            for child in entity.get("children", []):
+                name_points(child)
+
+        name_points(points)
+        files[path] = json.dumps(points, indent=1, ensure_ascii=False) + "\n"
+    return files
 
 
 def planned_files(dots, locations):
-    files = {os.path.join(ASSETS, "info", d["name"] + ".json"): dumps(info_point(d)) for d in dots}
-    files[os.path.join(ASSETS, "locations.json")] = dumps({"start": START_LOCATION,
-                                                           "locations": locations_file(locations)})
+    files = {os.path.join(ASSETS, "info", zone_folder(d), d["name"] + ".json"): dumps(info_point(d)) for d in dots}
+    for l in locations:
+        files[os.path.join(ASSETS, "info", "locations", l["name"] + ".json")] = dumps(location_point(l))
     files[os.path.join(ASSETS, "scenes", "main", "infoDots.json")] = dumps(dots_template(dots))
+    files.update(scene_files(locations))
     return files
 
 
@@ -374,8 +460,9 @@ def main():
         with open(manifest_path, encoding="utf-8") as f:
             manifest = json.load(f)
 
+    planned = planned_files(dots, locations)
     stale = []
-    for path, text in planned_files(dots, locations).items():
+    for path, text in planned.items():
         current = None
         if os.path.exists(path):
             with open(path, encoding="utf-8") as f:
@@ -383,12 +470,13 @@ def main():
         if current != text:
             stale.append((path, text))
     unspoken = [d for d in spoken
-                if manifest.get(d["name"]) != text_hash(d)
-                or not os.path.exists(os.path.join(ASSETS, "narration", d["name"] + ".wav"))]
-    known = {d["name"] for d in dots}
-    said = {d["name"] for d in spoken}
-    leftovers = [os.path.join(ASSETS, "info", f) for f in sorted(os.listdir(os.path.join(ASSETS, "info")))
-                 if f.endswith(".json") and f[:-5] not in known] if os.path.isdir(os.path.join(ASSETS, "info")) else []
+                if manifest.get(audio_of(d)[0]) != text_hash(d)
+                or not os.path.exists(os.path.join(ASSETS, "narration", audio_of(d)[0]))]
+    said = {audio_of(d)[0] for d in spoken}
+    leftovers = []
+    for folder, _, files in os.walk(os.path.join(ASSETS, "info")):
+        leftovers += [os.path.join(folder, f) for f in sorted(files)
+                      if f.endswith(".json") and os.path.join(folder, f) not in planned]
 
     if errors:
         for e in errors:
@@ -417,12 +505,14 @@ def main():
         print("removed " + os.path.relpath(path, ROOT))
     os.makedirs(os.path.join(ASSETS, "narration"), exist_ok=True)
     for d in unspoken:
-        speak(d, os.path.join(ASSETS, "narration", d["name"] + ".wav"))
-        manifest[d["name"]] = text_hash(d)
-        print("spoke " + d["name"])
+        target = os.path.join(ASSETS, "narration", audio_of(d)[0])
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        speak(d, target)
+        manifest[audio_of(d)[0]] = text_hash(d)
+        print("spoke " + audio_of(d)[0])
     for name in [n for n in manifest if n not in said]:
         del manifest[name]
-        wav = os.path.join(ASSETS, "narration", name + ".wav")
+        wav = os.path.join(ASSETS, "narration", name)
         if os.path.exists(wav):
             os.remove(wav)
     with open(manifest_path + ".tmp", "w", encoding="utf-8") as f:
