@@ -403,12 +403,18 @@ def scene_files(locations):
             text = f.read()
         for l in locations:
             marker = "Location" + l["name"][-2:]
-            # The jump turns the player to the marker's heading plus 90 degrees.
+            # The jump turns the player to the marker's heading plus 90 degrees; the
+            # marker's own tilt (its x and z angles: the camera's roll and pitch) stays.
             yaw = (l["heading"] - 90) % 360
-            pose = (json.dumps([round(v, 3) for v in l["position"]]) + ', "rotation": ' +
-                    json.dumps([0, int(yaw) if yaw == int(yaw) else yaw, 0]))
-            text = replace_once(text, r'("name": "' + marker + r'", "position": )\[[^\]]*\], "rotation": \[[^\]]*\]',
-                                pose, path)
+            yaw = int(yaw) if yaw == int(yaw) else yaw
+            pattern = (r'("name": "' + marker + r'", "position": )\[[^\]]*\], "rotation": \[\s*([^,\]]+),'
+                       r'\s*[^,\]]+,\s*([^\]]+)\]')
+            found = re.search(pattern, text)
+            if not found:
+                raise ContentError(f"{path}: no jump marker {marker}")
+            pose = (json.dumps([round(v, 3) for v in l["position"]]) + ', "rotation": [' + found.group(2) + ", " +
+                    json.dumps(yaw) + ", " + found.group(3) + "]")
+            text = text[:found.start()] + found.group(1) + pose + text[found.end():]
         files[path] = text
 
     path = os.path.join(main, "pointsOfInterest.json")
