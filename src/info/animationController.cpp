@@ -31,7 +31,7 @@ Entity* animationController::current() const {
 
 void animationController::pauseAnimation() {
     if (Entity* e = current())
-        if (auto* a = e->getComponent<Animator>()) a->speed = 0;
+        if (auto* a = e->getComponent<Animator>()) a->setSpeed(0);
 }
 
 void animationController::hideAnimation() {
@@ -47,7 +47,7 @@ void animationController::playAnimation() {
     e->setActive(true);
     if (auto* a = e->getComponent<Animator>()) {
         a->setBool("start", true);
-        a->speed = 1;
+        a->setSpeed(1);
     }
 }
 

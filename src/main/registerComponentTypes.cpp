@@ -3,6 +3,7 @@
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
 #include "info/registerInfoTypes.h"
+#include "npc/registerNpcTypes.h"
 #include "progress/registerProgressTypes.h"
 #include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
@@ -15,6 +16,7 @@ void registerComponentTypes(ComponentRegistry& registry) {
     registerInfoTypes(registry);
     registerCameraTypes(registry);
     registerRoomsTypes(registry);
+    registerNpcTypes(registry);
     registerPresentationTypes(registry);
 }
 

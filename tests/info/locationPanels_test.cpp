@@ -13,10 +13,12 @@
 #include "info/toggleImages.h"
 #include "info/updateLocation.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -179,7 +181,7 @@ TEST(locationPanels, PlayPausePausesAndResumesNarrationAndAnimationTogether) {
     EXPECT_TRUE(play.activeSelf());
     EXPECT_FALSE(pause.activeSelf());
     EXPECT_FALSE(t.source->isPlaying());
-    EXPECT_EQ(animator.speed, 0.0f);
+    EXPECT_EQ(animator.speed(), 0.0f);
     EXPECT_TRUE(animated.activeSelf());
     EXPECT_FALSE(button.userWantsAudio());
     const double at = t.source->time();
@@ -190,7 +192,7 @@ TEST(locationPanels, PlayPausePausesAndResumesNarrationAndAnimationTogether) {
     EXPECT_FALSE(play.activeSelf());
     EXPECT_TRUE(t.source->isPlaying());
     EXPECT_NEAR(t.source->time(), at, 1e-9) << "resumed where it paused";
-    EXPECT_EQ(animator.speed, 1.0f);
+    EXPECT_EQ(animator.speed(), 1.0f);
 
     // A location without an animated object: narration and images still switch.
     anims.changeCurrentAnimation(7);
@@ -247,6 +249,10 @@ TEST(pointOfInterest, HeldFingerReportsEachFrameUntilTheMarkerHides) {
     Entity& marker = t.w.entity("Marker");
     marker.transform().setPosition({0, 0, 20});
     auto& animator = marker.addComponent<Animator>();
+    animator.setRuntimeAnimatorController(Asset<AnimatorController>(
+        "marker.controller",
+        AnimatorController::parse(R"({"layers": [{"name": "Base", "states": [{"name": "Idle"}, {"name": "Scaled"}]}]})",
+                                  "marker.controller", &t.w.engine().assets())));
     Entity& hit = t.w.entity("Hit", &marker);
     hit.addComponent<BoxCollider>();
     auto& poi = hit.addComponent<pointOfInterest>();
@@ -257,7 +263,7 @@ TEST(pointOfInterest, HeldFingerReportsEachFrameUntilTheMarkerHides) {
 
     t.w.touchDown(0, {500, 250});
     t.w.step();
-    EXPECT_EQ(animator.currentState(), "Scaled");
+    EXPECT_TRUE(animator.getCurrentAnimatorStateInfo(0).isName("Scaled"));
     EXPECT_EQ(t.title->text, "Location 6");
     int reports = 0;
     const double firstHit = t.w.now();

@@ -13,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/net/WebCache.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/registerNavigationTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/registerPhysicsTypes.h"
 #include "platform/animation/registerAnimationTypes.h"
@@ -21,6 +23,7 @@
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdScreen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/registerUiTypes.h"
 
@@ -42,6 +45,10 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    adScreen_ = std::make_unique<AdScreen>();
+    provide(*adScreen_);
+    navigation_ = std::make_unique<NavigationWorld>(*this);
+    provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
     provide(*scenes_);
     lighting_ = std::make_unique<GlobalIllumination>(*this);
@@ -50,6 +57,7 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     registerPhysicsTypes(components());
     registerRenderTypes(components());
     registerAnimationTypes(components());
+    registerNavigationTypes(components());
     registerUiTypes(components());
     registerAudioTypes(components());
     if (options_.registerTypes) options_.registerTypes(components());
@@ -57,9 +65,16 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
 
 Engine::~Engine() {
     // Unload everything while the services still exist, so destroy hooks can use them.
+    // The objects kept across scene changes end too: their destroy hooks run like
+    // any other's (a one-per-run component forgets its instance there).
     scenes_->unloadAll();
+    Scene& persistent = scenes_->persistentScene();
+    std::vector<Entity*> kept;
+    for (int i = 0; i < persistent.rootCount(); ++i) kept.push_back(&persistent.root(i));
+    for (Entity* root : kept) destroy(*root);
     flushDestroyed();
     scenes_.reset();
+    navigation_->clear();
     routines().clear();
     webCache_.reset();
     audio_.reset();
@@ -108,6 +123,7 @@ void Engine::runFrame(float dt) {
         endFixedStep();
     }
 
+    navigation_->update(time().deltaTime());
     eventSystem_->process();
     runList(updateList);
     routines().resumeDue();

@@ -10,6 +10,7 @@
 
 namespace sanctuary {
 
+class AdScreen;
 class AssetStore;
 class AudioMixer;
 class ComponentRegistry;
@@ -17,6 +18,7 @@ class EventSystem;
 class GlobalIllumination;
 class Input;
 class MeshLibrary;
+class NavigationWorld;
 class PhysicsWorld;
 class SceneManager;
 class WebCache;
@@ -36,9 +38,9 @@ struct EngineOptions : RuntimeOptions {
 // Order inside runFrame(dt):
 //   input, posted main-thread work, the web cache's finished writes, finished
 //   scene loads, the lighting's frame count, first-frame hooks of new behaviours,
-//   physics steps (0..n: physics-step hooks, simulation, trigger callbacks), UI
-//   events, every-frame hooks, routines, late hooks, audio mix (sources advance
-//   by the frame's game time), end-of-frame destruction.
+//   physics steps (0..n: physics-step hooks, simulation, trigger callbacks), the
+//   navigation crowd, UI events, every-frame hooks, routines, late hooks, audio
+//   mix (sources advance by the frame's game time), end-of-frame destruction.
 class Engine : public Runtime {
 public:
     explicit Engine(EngineOptions options = {});
@@ -59,6 +61,7 @@ public:
     WebCache& webCache() { return *webCache_; }
     static constexpr const char* webCacheFolder = "narration_cache";
     static constexpr uint64_t defaultWebCacheBytes = 64ull * 1024 * 1024;
+    NavigationWorld& navigation() { return *navigation_; }
     const EngineOptions& options() const { return options_; }
 
     std::vector<Scene*> sceneSearchOrder() const override;
@@ -75,6 +78,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<AudioMixer> audio_;      // outlives the scenes: sources leave it on unload
     std::unique_ptr<WebCache> webCache_;
+    std::unique_ptr<AdScreen> adScreen_;  // outlives the scenes: ad components leave it on unload
+    std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<GlobalIllumination> lighting_;
     bool settingsApplied_ = false;

@@ -96,16 +96,15 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
         if (has("tap")) {
             Vector2 at = point(j["tap"], where, "tap");
             int count = j["tap"].is_object() ? j["tap"].value("count", 1) : 1;
-            if (count < 1) throw ScriptError(where + ": \"count\" must be at least 1");
+            if (count < 1 || count > 1000) throw ScriptError(where + ": \"count\" must be from 1 to 1000");
             // Repeated taps go down every other frame so each one is seen as its own touch.
-            action->step = [at, finger, count, remaining = count * 2](Engine& e, double, Action& a) mutable {
+            action->step = [at, finger, remaining = count * 2](Engine& e, double, Action& a) mutable {
                 if (remaining % 2 == 0)
                     e.input().rawFingerDown(finger, at);
                 else
                     e.input().rawFingerUp(finger);
                 if (--remaining == 0) a.finished = true;
             };
-            (void)count;
         }
         if (has("drag")) {
             const Json& d = j["drag"];
@@ -180,9 +179,13 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             int button = m.is_object() ? m.value("button", -1) : -1;
             bool down = m.is_object() ? m.value("down", false) : false;
             bool hasDown = m.is_object() && m.contains("down");
-            action->step = [=](Engine& e, double, Action& a) {
-                e.input().rawMouseMove(at);
-                if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+            action->step = [=, this](Engine& e, double, Action& a) {
+                if (mouseRoute_) {
+                    mouseRoute_(at, hasDown ? button : -1, down);
+                } else {
+                    e.input().rawMouseMove(at);
+                    if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+                }
                 a.finished = true;
             };
         }
@@ -243,20 +246,46 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             std::string target = c["target"].get<std::string>();
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            // "argument": one value; "arguments": a list, for operations of several arguments.
+            // "argument": one value; "arguments": a list, for operations of several
+            // arguments. A value is null, a flag, a number, a text or {"ref": path}
+            // (the object at that path when the call runs).
+            if (c.contains("argument") && c.contains("arguments"))
+                throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
             Json given = c.contains("arguments") ? c["arguments"] : Json::array({c.value("argument", Json())});
             if (!given.is_array()) throw ScriptError(where + ": \"arguments\" must be a list");
             std::vector<CallArgument> arguments;
+            std::vector<std::pair<size_t, std::string>> refs;  // argument index, object path
             for (const Json& argument : given) {
-                if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
-                    throw ScriptError(where + ": an argument must be null, a flag, a number or a text");
-                if (argument.is_boolean()) arguments.emplace_back(argument.get<bool>());
-                else if (argument.is_number()) arguments.emplace_back(argument.get<double>());
-                else if (argument.is_string()) arguments.emplace_back(argument.get<std::string>());
-                else arguments.emplace_back();
+                if (argument.is_object()) {
+                    if (argument.size() != 1 || !argument.contains("ref") || !argument["ref"].is_string())
+                        throw ScriptError(where + ": an object argument must be {\"ref\": \"path\"}");
+                    refs.emplace_back(arguments.size(), argument["ref"].get<std::string>());
+                    arguments.emplace_back();
+                } else if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() &&
+                           !argument.is_string()) {
+                    throw ScriptError(where + ": an argument must be null, a flag, a number, a text or {\"ref\": path}");
+                } else if (argument.is_boolean()) {
+                    arguments.emplace_back(argument.get<bool>());
+                } else if (argument.is_number()) {
+                    arguments.emplace_back(argument.get<double>());
+                } else if (argument.is_string()) {
+                    arguments.emplace_back(argument.get<std::string>());
+                } else {
+                    arguments.emplace_back();
+                }
             }
-            action->step = [this, target, component, method, arguments](Engine& e, double, Action& a) {
+            action->step = [this, target, component, method, arguments, refs, where](Engine& e, double,
+                                                                                   Action& a) mutable {
                 a.finished = true;
+                for (auto& [index, path] : refs) {
+                    Entity* object = findByPath(e, path);
+                    if (!object) {
+                        e.log().warning("{0}: call argument: no object at \"{1}\"", where, path);
+                        ++failures_;
+                        return;
+                    }
+                    arguments[index] = CallArgument(Ref<Entity>(object));
+                }
                 if (!invokeOperation(e.log(), findByPath(e, target), component, method, arguments)) ++failures_;
             };
         }

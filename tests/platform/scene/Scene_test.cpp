@@ -252,6 +252,61 @@ TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
     EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
 }
 
+namespace {
+
+// Moves its root into the persistent scene when created, as the one-per-run managers do.
+struct KeepAcrossScenes : Behaviour {
+    SANCTUARY_COMPONENT(KeepAcrossScenes)
+public:
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
+    World w;
+    w.engine().components().add<Probe>();
+    w.engine().components().add<KeepAcrossScenes>();
+    const char* text = R"({"entities":[{"name":"First","components":[{"type":"Probe"}]},
+        {"name":"Manager","components":[{"type":"KeepAcrossScenes"}]},
+        {"name":"Next","components":[{"type":"Probe"}]},{"name":"Last","components":[{"type":"Probe"}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(text, "keeps", -1), nullptr);
+    for (const char* name : {"First", "Next", "Last"}) {
+        SCOPED_TRACE(name);
+        Entity* e = w.engine().find(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->getComponent<Probe>()->created, 1);
+    }
+    EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
+}
+
+namespace {
+
+// Counts its destroy hook in a counter that outlives the engine.
+struct CountsDestroy : Behaviour {
+    SANCTUARY_COMPONENT(CountsDestroy)
+public:
+    int* destroyed = nullptr;
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ObjectsKeptAcrossScenesEndWithTheEngine) {
+    int destroyed = 0;
+    {
+        World w;
+        Entity& kept = w.entity("Kept");
+        kept.addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.engine().dontDestroyOnLoad(kept);
+        w.entity("Plain").addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.step();
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
     w.engine().components().add<Probe>();
