@@ -136,6 +136,8 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
          "A: Probe: key \"count\": expected an integer, found a string"},
         {R"({"entities":[{"name":"A","children":[{"name":"B","layer":40}]}]})", "A/B: \"layer\" must be an integer 0..31"},
         {R"({"entities":[{"name":"A","position":[1,2]}]})", "\"position\" must be an array of 3 numbers"},
+        // A number the parser cannot hold is a bad file, not an escaped exception.
+        {R"({"entities":[{"name":"A","position":[1e400,0,0]}]})", "number overflow"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
