@@ -138,6 +138,7 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
         {R"({"entities":[{"name":"A","position":[1,2]}]})", "\"position\" must be an array of 3 numbers"},
         // A number the parser cannot hold is a bad file, not an escaped exception.
         {R"({"entities":[{"name":"A","position":[1e400,0,0]}]})", "number overflow"},
+        {R"({"entities":[{"name":["A"]}]})", "probe.json: type must be string, but is array"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
