@@ -138,9 +138,12 @@ void Manager::startClient() {
         DependencyStatus status = check.isSucceeded() ? check.result() : DependencyStatus::Canceled;
         std::shared_ptr<AuthClient> client;
         if (status == DependencyStatus::Available) client = AuthClient::defaultInstance();
-        if (!client) {
-            log.error("Could not resolve all sign-in dependencies: {0}",
-                      status == DependencyStatus::Available ? std::string_view("client gone") : toString(status));
+        if (status == DependencyStatus::Canceled || (status == DependencyStatus::Available && !client)) {
+            // The client was shut down before or while its check ran: the app is
+            // ending (or a test forgets the client), which is no failure to report.
+            log.info("Sign-in client start-up cancelled");
+        } else if (!client) {
+            log.error("Could not resolve all sign-in dependencies: {0}", toString(status));
         } else {
             EventToken link = DeepLinkReceiver::instance().subscribe(
                 [binding](const DeepLinkReceiver&, const LinkReceivedArgs& args) { dynamicLink(*binding->log, args); });

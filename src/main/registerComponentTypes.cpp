@@ -2,6 +2,8 @@
 
 #include "app/registerAppTypes.h"
 #include "camera/registerCameraTypes.h"
+#include "info/registerInfoTypes.h"
+#include "npc/registerNpcTypes.h"
 #include "progress/registerProgressTypes.h"
 #include "rooms/registerRoomsTypes.h"
 #include "ui/registerPresentationTypes.h"
@@ -11,8 +13,10 @@ namespace sanctuary {
 void registerComponentTypes(ComponentRegistry& registry) {
     registerAppTypes(registry);
     registerProgressTypes(registry);
+    registerInfoTypes(registry);
     registerCameraTypes(registry);
     registerRoomsTypes(registry);
+    registerNpcTypes(registry);
     registerPresentationTypes(registry);
 }
 

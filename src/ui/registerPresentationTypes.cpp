@@ -5,6 +5,7 @@
 #include "ui/disableButtonsForAbit.h"
 #include "ui/extraAnimation.h"
 #include "ui/fadeManager.h"
+#include "ui/multipleAnimatorController.h"
 #include "ui/onTirggerOpenCloth.h"
 #include "ui/showAndHideObjects.h"
 #include "ui/swapImagesOnClick.h"
@@ -23,6 +24,7 @@ void registerPresentationTypes(ComponentRegistry& registry) {
     registry.add<disableButtonsForAbit>();
     registry.add<extraAnimation>();
     registry.add<fadeManager>();
+    registry.add<multipleAnimatorController>();
     registry.add<onTirggerOpenCloth>();
     registry.add<showAndHideObjects>();
     registry.add<swapImagesOnClick>();

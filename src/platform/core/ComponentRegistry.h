@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -31,7 +32,22 @@ public:
     bool contains(std::string_view typeName) const;
     std::vector<std::string> names() const;
 
+    // A side table of another kind's registered types (state behaviours, ...),
+    // made on first use and owned by the registry, so the register<Folder>Types
+    // calls fill it like the component table.
+    template <class T>
+    T& extension() {
+        static constexpr char key = 0;
+        for (auto& [k, p] : extensions_)
+            if (k == &key) return *static_cast<T*>(p.get());
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        extensions_.emplace_back(&key, std::move(made));
+        return ref;
+    }
+
 private:
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
     std::map<std::string, Factory, std::less<>> factories_;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/CallArgument.h"
@@ -11,14 +14,25 @@
 namespace sanctuary {
 
 // The operations of a component that scene-bound calls may invoke, each with
-// zero or one argument (bool, int, float, text or scene object).
+// zero or one argument (bool, int, float, text or scene object) from a scene;
+// operations of several arguments are called by the runner's scripts.
 class Operations {
 public:
-    enum class ArgumentKind { None, Bool, Int, Float, Text, Entity };
+    enum class ArgumentKind { None, Bool, Int, Float, Text, Entity, Several };
     struct Operation {
         std::string name;
         ArgumentKind argument;
         std::function<void(const CallArgument&)> invoke;
+        // Set for operations of several arguments; missing arguments arrive empty.
+        std::function<void(const std::vector<CallArgument>&)> invokeMany = {};
+
+        // Calls with a list of arguments: all of them for several, the first (or none) otherwise.
+        void call(const std::vector<CallArgument>& arguments) const {
+            if (invokeMany)
+                invokeMany(arguments);
+            else
+                invoke(arguments.empty() ? CallArgument() : arguments.front());
+        }
     };
 
     void add(std::string name, std::function<void()> f) {
@@ -40,6 +54,47 @@ public:
     }
     void addEntity(std::string name, std::function<void(Entity*)> f) {
         list_.push_back({std::move(name), ArgumentKind::Entity, [f](const CallArgument& a) { f(a.asEntity()); }});
+    }
+
+    // An operation of `count` arguments.
+    void addSeveral(std::string name, size_t count, std::function<void(const std::vector<CallArgument>&)> f) {
+        list_.push_back({std::move(name), ArgumentKind::Several,
+                         [f, count](const CallArgument& a) {
+                             std::vector<CallArgument> all(count);
+                             if (count > 0) all[0] = a;
+                             f(all);
+                         },
+                         [f, count](const std::vector<CallArgument>& given) {
+                             std::vector<CallArgument> all(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(count, given.size())));
+                             all.resize(count);
+                             f(all);
+                         }});
+    }
+
+    // The value of a call argument as a parameter of type A.
+    template <class A>
+    static std::decay_t<A> convert(const CallArgument& a) {
+        using Arg = std::decay_t<A>;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return a.asBool();
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+            return static_cast<Arg>(static_cast<int>(a.asNumber()));
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return static_cast<Arg>(a.asNumber());
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return a.asText();
+        else if constexpr (std::is_same_v<Arg, Entity*>)
+            return a.asEntity();
+        else
+            static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
+    }
+
+    // Binds a member function of two or more arguments.
+    template <class C, class R, class A, class B, class... Rest>
+    void add(std::string name, C* self, R (C::*method)(A, B, Rest...)) {
+        addSeveral(std::move(name), 2 + sizeof...(Rest), [self, method](const std::vector<CallArgument>& a) {
+            callWith(self, method, a, std::make_index_sequence<2 + sizeof...(Rest)>());
+        });
     }
 
     // Binds a member function of zero or one argument by its type.
@@ -72,6 +127,11 @@ public:
     }
 
 private:
+    template <class C, class R, class... Args, size_t... I>
+    static void callWith(C* self, R (C::*method)(Args...), const std::vector<CallArgument>& a, std::index_sequence<I...>) {
+        (self->*method)(convert<Args>(a[I])...);
+    }
+
     std::vector<Operation> list_;
 };
 

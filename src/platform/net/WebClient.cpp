@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace sanctuary {
 
@@ -17,6 +18,9 @@ struct Active {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string statusLine;
     bool tooLarge = false;
+    curl_slist* requestHeaders = nullptr;  // freed after the easy handle that uses it
+
+    ~Active() { curl_slist_free_all(requestHeaders); }
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -36,9 +40,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& active = *static_cast<Active*>(user);
     std::string line(data, size * count);
     // Every response of a redirect chain starts with its status line; the last one counts.
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         active.statusLine = line;
+        active.transfer->headers.clear();
+    } else if (auto colon = line.find(':'); colon != std::string::npos && colon > 0) {
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        size_t start = line.find_first_not_of(" \t", colon + 1);
+        active.transfer->headers.emplace_back(std::move(name), start == std::string::npos ? "" : line.substr(start));
     }
     return size * count;
 }
@@ -95,6 +106,9 @@ struct WebClient::Worker {
         curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_USERAGENT, "sanctuary/0.1");
+        for (const auto& [name, value] : t.options.headers)
+            a->requestHeaders = curl_slist_append(a->requestHeaders, (name + ": " + value).c_str());
+        if (a->requestHeaders) curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->requestHeaders);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             t.error = "Could not start the request";
             curl_easy_cleanup(e);
@@ -124,6 +138,8 @@ struct WebClient::Worker {
         curl_multi_remove_handle(multi, a->easy);
         curl_easy_cleanup(a->easy);
         a->easy = nullptr;
+        curl_slist_free_all(a->requestHeaders);
+        a->requestHeaders = nullptr;
         auto keep = a->transfer;
         active.erase(std::remove_if(active.begin(), active.end(), [a](auto& p) { return p.get() == a; }),
                      active.end());

@@ -24,6 +24,7 @@ struct WebTransfer {
     std::vector<uint8_t> body;
     std::string error;
     long responseCode = 0;
+    std::vector<std::pair<std::string, std::string>> headers;  // of the final response, names lower case
 
     std::atomic<bool> done{false};
     std::atomic<bool> cancelled{false};

@@ -2,6 +2,9 @@
 
 #include "platform/net/WebClient.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace sanctuary {
 
 namespace {
@@ -42,6 +45,17 @@ const std::vector<uint8_t>& WebRequest::bytes() const { return isDone() ? transf
 std::string WebRequest::text() const {
     const auto& b = bytes();
     return std::string(b.begin(), b.end());
+}
+
+std::string WebRequest::responseHeader(std::string_view name) const {
+    if (!isDone()) return {};
+    for (const auto& [key, value] : transfer_->headers)
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return value;
+    return {};
 }
 
 void WebRequest::abort() {

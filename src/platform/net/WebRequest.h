@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/AsyncOperation.h"
@@ -20,6 +22,8 @@ struct WebRequestOptions {
     double timeout = 120.0;
     // Largest body accepted; a longer response fails with an error text.
     uint64_t maxBytes = 256ull * 1024 * 1024;
+    // Extra request headers, name and value (for example "If-None-Match").
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // An asynchronous HTTP GET of an http, https or file URL (an absolute local path
@@ -56,6 +60,8 @@ public:
     const std::vector<uint8_t>& bytes() const;
     // The body as text (bytes as they are, UTF-8 expected).
     std::string text() const;
+    // The value of a header of the final response (name in any case); empty when absent.
+    std::string responseHeader(std::string_view name) const;
 
     // Stops the transfer; it ends with the error "Request aborted". No-op once done.
     void abort();

@@ -7,6 +7,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OcclusionPortal.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -24,6 +25,7 @@ void registerRenderTypes(ComponentRegistry& registry) {
     registry.add<RenderSettings>();
     registry.add<ParticleSystem>();
     registry.add<Renderer>();
+    registry.add<SkinnedMeshRenderer>();
     registry.add<VideoPlayer>();
 }
 

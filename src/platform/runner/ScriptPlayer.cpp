@@ -190,9 +190,13 @@ void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& 
             int button = m.is_object() ? m.value("button", -1) : -1;
             bool down = m.is_object() ? m.value("down", false) : false;
             bool hasDown = m.is_object() && m.contains("down");
-            action->step = [=](Engine& e, double, Action& a) {
-                e.input().rawMouseMove(at);
-                if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+            action->step = [=, this](Engine& e, double, Action& a) {
+                if (mouseRoute_) {
+                    mouseRoute_(at, hasDown ? button : -1, down);
+                } else {
+                    e.input().rawMouseMove(at);
+                    if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+                }
                 a.finished = true;
             };
         }
@@ -251,21 +255,49 @@ void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& 
                 !c.contains("method"))
                 throw ScriptError(where + ": \"call\" needs \"target\", \"component\" and \"method\"");
             std::string target = c["target"].get<std::string>();
-            Json argument = c.value("argument", Json());
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
-                throw ScriptError(where + ": \"argument\" must be null, a flag, a number or a text");
-            action->step = [this, target, component, method, argument](Engine& e, double, Action& a) {
+            // "argument": one value; "arguments": a list, for operations of several
+            // arguments. A value is null, a flag, a number, a text or {"ref": path}
+            // (the object at that path when the call runs).
+            if (c.contains("argument") && c.contains("arguments"))
+                throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
+            Json given = c.contains("arguments") ? c["arguments"] : Json::array({c.value("argument", Json())});
+            if (!given.is_array()) throw ScriptError(where + ": \"arguments\" must be a list");
+            std::vector<CallArgument> arguments;
+            std::vector<std::pair<size_t, std::string>> refs;  // argument index, object path
+            for (const Json& argument : given) {
+                if (argument.is_object()) {
+                    if (argument.size() != 1 || !argument.contains("ref") || !argument["ref"].is_string())
+                        throw ScriptError(where + ": an object argument must be {\"ref\": \"path\"}");
+                    refs.emplace_back(arguments.size(), argument["ref"].get<std::string>());
+                    arguments.emplace_back();
+                } else if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() &&
+                           !argument.is_string()) {
+                    throw ScriptError(where + ": an argument must be null, a flag, a number, a text or {\"ref\": path}");
+                } else if (argument.is_boolean()) {
+                    arguments.emplace_back(argument.get<bool>());
+                } else if (argument.is_number()) {
+                    arguments.emplace_back(argument.get<double>());
+                } else if (argument.is_string()) {
+                    arguments.emplace_back(argument.get<std::string>());
+                } else {
+                    arguments.emplace_back();
+                }
+            }
+            action->step = [this, target, component, method, arguments, refs, where](Engine& e, double,
+                                                                                   Action& a) mutable {
                 a.finished = true;
-                PersistentCall call;
-                call.target = Ref<Entity>(findByPath(e, target));
-                call.component = component;
-                call.method = method;
-                if (argument.is_boolean()) call.argument = CallArgument(argument.get<bool>());
-                if (argument.is_number()) call.argument = CallArgument(argument.get<double>());
-                if (argument.is_string()) call.argument = CallArgument(argument.get<std::string>());
-                if (!call.invoke(e.log())) ++failures_;
+                for (auto& [index, path] : refs) {
+                    Entity* object = findByPath(e, path);
+                    if (!object) {
+                        e.log().warning("{0}: call argument: no object at \"{1}\"", where, path);
+                        ++failures_;
+                        return;
+                    }
+                    arguments[index] = CallArgument(Ref<Entity>(object));
+                }
+                if (!invokeOperation(e.log(), findByPath(e, target), component, method, arguments)) ++failures_;
             };
         }
         if (has("dump")) {

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LoadError.h"
+#include "platform/core/Vector2.h"
+
 namespace sanctuary {
 
 class Engine;
 
 // A script that cannot be read; the message names the file and the line.
-class ScriptError : public std::runtime_error {
+class ScriptError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // Plays a scripted session: timed raw touches, taps, drags, pinches, keys,
@@ -34,6 +37,13 @@ public:
     // Actions that could not be carried out (a click on a missing element, ...).
     int failures() const { return failures_; }
 
+    // Where "mouse" actions go: by default the engine's raw mouse; in a window,
+    // the window's own mouse handling (so that the left button is a finger there,
+    // as with a real mouse). Called with engine pixels, a button (-1 for a move
+    // alone) and whether it went down.
+    using MouseRoute = std::function<void(Vector2 at, int button, bool down)>;
+    void setMouseRoute(MouseRoute route) { mouseRoute_ = std::move(route); }
+
 private:
     struct Action;
     // Reads the script's lines into actions; `number` is the line being read.
@@ -45,6 +55,7 @@ private:
     size_t next_ = 0;
     double endTime_ = 0;
     int failures_ = 0;
+    MouseRoute mouseRoute_;
 };
 
 }  // namespace sanctuary

@@ -14,7 +14,11 @@ void PersistentCall::describe(Fields& f) {
 }
 
 bool PersistentCall::invoke(Log& log) const {
-    Entity* e = target.get();
+    return invokeOperation(log, target.get(), component, method, {argument});
+}
+
+bool invokeOperation(Log& log, Entity* e, const std::string& component, const std::string& method,
+                     const std::vector<CallArgument>& arguments) {
     if (!e) {
         log.warning("Bound call {0}.{1}: the target object is missing", component, method);
         return false;
@@ -31,7 +35,7 @@ bool PersistentCall::invoke(Log& log) const {
         log.warning("Bound call {0}.{1}: no such operation", component, method);
         return false;
     }
-    op->invoke(argument);
+    op->call(arguments);
     return true;
 }
 

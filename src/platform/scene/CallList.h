@@ -25,7 +25,15 @@ struct PersistentCall {
     // Calls the operation; false (and a warning in `log`) when the target,
     // component or operation is missing.
     bool invoke(Log& log) const;
+    // The same with a list of arguments instead of `argument`, for operations of
+    // several (scripted calls): missing ones are empty, extra ones ignored.
+    bool invoke(Log& log, const std::vector<CallArgument>& arguments) const;
 };
+
+// Calls operation `method` of the `component` on `target` with `arguments`;
+// false (and a warning in `log`) when the target, component or operation is missing.
+bool invokeOperation(Log& log, Entity* target, const std::string& component, const std::string& method,
+                     const std::vector<CallArgument>& arguments);
 
 // The click list of a button, the value list of a toggle: calls bound in the
 // scene (run first, in order) and handlers added by code.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LoadError.h"
 #include "platform/scene/JsonFields.h"
 
 namespace sanctuary {
@@ -15,9 +16,9 @@ class Runtime;
 class Scene;
 
 // A load that cannot go on: the message names the file and the place in it.
-class SceneError : public std::runtime_error {
+class SceneError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // Builds detached entities (no hooks run), collects their references and resolves
@@ -29,13 +30,16 @@ public:
     std::unique_ptr<Entity> build(const Json& node, const std::string& label);
     // Resolves the collected references: "#id" among the built entities, "./path"
     // below `root`, "@n" in `external`, otherwise a path in `scene` and then in
-    // every loaded scene. Unresolved references are logged and left empty.
-    void resolve(Entity* root, Scene* scene);
+    // every loaded scene. Unresolved references are logged and left empty; with
+    // an `outer` builder (a template inside a file being built) references not
+    // found below `root` move to it, so a template may name objects of the file
+    // that uses it.
+    void resolve(Entity* root, Scene* scene, SceneBuilder* outer = nullptr);
     void setExternal(std::vector<Entity*> external) { external_ = std::move(external); }
 
 private:
     void readComponents(Entity& entity, const Json& list, const std::string& label);
-    Entity* lookup(const std::string& path, Entity* root, Scene* scene) const;
+    Entity* lookup(const std::string& path, Entity* root, Scene* scene, bool searchLoaded = true) const;
 
     struct PendingRef {
         std::unique_ptr<RefSlot> slot;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Vector3.h"
+#include "platform/navigation/NavMeshBuilder.h"
+
+namespace sanctuary {
+
+class NavMeshAgent;
+class Runtime;
+
+// Movement settings of one crowd agent.
+struct CrowdAgentSettings {
+    float radius = 0.3f;         // world units
+    float height = 1.8f;
+    float speed = 1.5f;          // maximum, units per second
+    float acceleration = 8.0f;   // units per second squared
+};
+
+// What the crowd reports about one agent after its last update.
+struct CrowdAgentState {
+    Vector3 position;         // on the mesh
+    Vector3 velocity;         // actual
+    Vector3 desiredVelocity;  // towards the next corner of its path
+    Vector3 target;           // the requested destination, snapped onto the mesh
+    Vector3 steerTarget;      // the next corner
+    bool hasTarget = false;
+    bool pending = false;     // a path is being computed
+    bool failed = false;      // the last request found no path
+    bool partial = false;     // the path ends short of the destination
+};
+
+// The navigation service of the engine: one navigation mesh (built with
+// Recast, queried and walked with Detour) and the crowd of agents on it.
+// Main thread only. The engine calls update() once per frame before the
+// every-frame hooks: the crowd moves, then every agent component follows it.
+class NavigationWorld {
+public:
+    static constexpr char serviceKey[] = "navigation";
+
+    explicit NavigationWorld(Runtime& runtime);
+    ~NavigationWorld();
+    NavigationWorld(const NavigationWorld&) = delete;
+    NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+    // Builds the mesh from `geometry`, or loads it from `cacheFolder` when a file
+    // for the geometry's hash is there (an empty folder: no cache). Agents already
+    // on the crowd are put back onto the new mesh. False (and logged) on failure.
+    bool build(const NavMeshGeometry& geometry, const NavMeshSettings& settings, const std::string& cacheFolder);
+    // Loads mesh data made by NavMeshBuilder; false when it is not valid mesh data.
+    bool load(const std::vector<unsigned char>& data, const NavMeshSettings& settings);
+    bool hasNavMesh() const;
+    // True when the last build came from the cache.
+    bool loadedFromCache() const { return fromCache_; }
+    const std::string& lastHash() const { return hash_; }
+    void clear();
+
+    // The nearest point on the mesh within `maxDistance` of `position`.
+    bool samplePosition(Vector3 position, float maxDistance, Vector3& out) const;
+    // The straight path's corners from `from` to `to`; false when there is none.
+    bool calculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
+
+    // --- crowd (used by NavMeshAgent and the benchmark) ---
+    // Adds an agent at the mesh point nearest `position`; -1 without a mesh or room.
+    int addAgent(Vector3 position, const CrowdAgentSettings& settings);
+    void removeAgent(int agent);
+    void setAgentSettings(int agent, const CrowdAgentSettings& settings);
+    bool requestMove(int agent, Vector3 destination);
+    void resetMove(int agent);
+    // Puts the agent's simulated position and velocity as given (its next position).
+    void setAgentPosition(int agent, Vector3 position);
+    void setAgentVelocity(int agent, Vector3 velocity);
+    CrowdAgentState agentState(int agent) const;
+    // Along the path's corners to the destination; infinity while unknown, 0 without one.
+    float remainingDistance(int agent) const;
+    int agentCount() const;
+
+    // One frame: the crowd update, then the agent components follow their agents.
+    void update(float deltaTime);
+    // The crowd update alone.
+    void updateCrowd(float deltaTime);
+
+    // --- used by NavMeshAgent ---
+    void addAgentComponent(NavMeshAgent& agent);
+    void removeAgentComponent(NavMeshAgent& agent);
+
+private:
+    struct Backend;
+    Runtime& runtime_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<Ref<NavMeshAgent>> agents_;
+    bool fromCache_ = false;
+    std::string hash_;
+};
+
+}  // namespace sanctuary
