@@ -151,6 +151,9 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
         // A pose is read by the same parser as a field: a text inside fails the load.
         {R"({"entities":[{"name":"A","rotation":[0,"x",0,1]}]})", "A: key \"rotation\": expected numbers only, found a string"},
         {R"({"entities":[{"name":"A","scale":"big"}]})", "A: key \"scale\": expected an array of 3 numbers, found a string"},
+        // A number the parser cannot hold is a bad file, not an escaped exception.
+        {R"({"entities":[{"name":"A","position":[1e400,0,0]}]})", "number overflow"},
+        {R"({"entities":[{"name":["A"]}]})", "probe.json: type must be string, but is array"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
