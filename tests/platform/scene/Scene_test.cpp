@@ -280,6 +280,33 @@ TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
     EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
 }
 
+namespace {
+
+// Counts its destroy hook in a counter that outlives the engine.
+struct CountsDestroy : Behaviour {
+    SANCTUARY_COMPONENT(CountsDestroy)
+public:
+    int* destroyed = nullptr;
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ObjectsKeptAcrossScenesEndWithTheEngine) {
+    int destroyed = 0;
+    {
+        World w;
+        Entity& kept = w.entity("Kept");
+        kept.addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.engine().dontDestroyOnLoad(kept);
+        w.entity("Plain").addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.step();
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
     w.engine().components().add<Probe>();
