@@ -6,6 +6,7 @@
 #include "progress/ZoneUnlock.h"
 #include "progress/badgeManagerFixes.h"
 #include "progress/currentPlayerManager.h"
+#include "progress/exploreProgress.h"
 #include "progress/mapToGroundTeleport.h"
 #include "progress/playerTeleport.h"
 #include "progress/teacherManager.h"
@@ -18,6 +19,7 @@ void registerProgressTypes(ComponentRegistry& registry) {
     registry.add<badgeManagerFixes>();
     registry.add<ZoneUnlock>();
     registry.add<currentPlayerManager>();
+    registry.add<exploreProgress>();
     registry.add<mapToGroundTeleport>();
     registry.add<playerTeleport>();
     registry.add<teacherManager>();

@@ -162,8 +162,8 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
 
     // Allowed now: the player stands at the altar.
     Dump teleported = app.dump("teleported.json");
-    ASSERT_NE(teleported.entity("Player"), nullptr);
-    const Json& player = teleported.entity("Player")->at("worldPosition");
+    ASSERT_NE(teleported.entity("CameraRig/PlayerRig/Player"), nullptr);
+    const Json& player = teleported.entity("CameraRig/PlayerRig/Player")->at("worldPosition");
     EXPECT_NEAR(player[0].get<double>(), 14.5, 0.1);
     EXPECT_NEAR(player[2].get<double>(), 0, 0.1);
 
