@@ -1,6 +1,7 @@
 #include "app/AdInitializer.h"
 
 #include "platform/core/Settings.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/core/Fields.h"
@@ -24,9 +25,7 @@ void AdInitializer::onCreate() { ensureProvider(); }
 std::vector<std::shared_ptr<LoadableAd>> AdInitializer::heldAds() const { return {bannerView, interstitialAd}; }
 
 void AdInitializer::ensureProvider() {
-    // Both are set once, before the provider thread can call a handler.
     if (provider_) return;
-    log_ = &runtime().log();
     provider_ = AdsProvider::create(runtime().service<AssetStore>().resolve("ads"));
 }
 
@@ -52,28 +51,43 @@ void AdInitializer::onDestroy() {
 
 AdRequest AdInitializer::CreateAdRequest() const { return AdRequest::Builder().addExtra("color_bg", "9B30FF").build(); }
 
+namespace {
+
+// A handler for an ad's event, raised on the provider's thread: it posts the
+// call to the main thread, where it runs only if the component still lives.
+template <class Ad, class Args>
+auto onMainThread(AdInitializer& self, void (AdInitializer::*handler)(Ad&, const Args&)) {
+    Runtime* runtime = &self.runtime();
+    Ref<AdInitializer> target(self);
+    return [runtime, target, handler](Ad& sender, const Args& args) {
+        runtime->post([target, handler, ad = sender.shared_from_this(), args] {
+            if (AdInitializer* live = target.get()) (live->*handler)(*ad, args);
+        });
+    };
+}
+
+}  // namespace
+
 void AdInitializer::RequestBanner() {
     ensureProvider();
-    log_->info("Detected android");
+    runtime().log().info("Detected android");
     // One banner on screen: a repeated request replaces the old one.
     if (bannerView) bannerView->destroy();
     bannerView = BannerView::create(provider_, runtime().settings().get("bannerAdUnitId"), AdSize::banner(),
                                     AdPosition::Bottom);
     AdRequest request = CreateAdRequest();
-    bannerView->OnAdLoaded.subscribe([this](BannerView& s, const AdEventArgs& a) { HandleOnBannerAdLoaded(s, a); });
-    bannerView->OnAdFailedToLoad.subscribe(
-        [this](BannerView& s, const AdFailedToLoadEventArgs& a) { HandleOnBannerAdFailedToLoad(s, a); });
+    bannerView->OnAdLoaded.subscribe(onMainThread(*this, &AdInitializer::HandleOnBannerAdLoaded));
+    bannerView->OnAdFailedToLoad.subscribe(onMainThread(*this, &AdInitializer::HandleOnBannerAdFailedToLoad));
     bannerView->loadAd(request);
 }
 
 void AdInitializer::RequestAndLoadInterstitialAd() {
     ensureProvider();
-    log_->info("Requesting Interstitial Ad.");
+    runtime().log().info("Requesting Interstitial Ad.");
     DestroyInterstitialAd();
     interstitialAd = InterstitialAd::create(provider_, runtime().settings().get("interstitialAdUnitId"));
-    interstitialAd->OnAdLoaded.subscribe([this](InterstitialAd& s, const AdEventArgs& a) { HandleOnIntAdLoaded(s, a); });
-    interstitialAd->OnAdFailedToLoad.subscribe(
-        [this](InterstitialAd& s, const AdFailedToLoadEventArgs& a) { HandleOnIntAdFailedToLoad(s, a); });
+    interstitialAd->OnAdLoaded.subscribe(onMainThread(*this, &AdInitializer::HandleOnIntAdLoaded));
+    interstitialAd->OnAdFailedToLoad.subscribe(onMainThread(*this, &AdInitializer::HandleOnIntAdFailedToLoad));
     interstitialAd->loadAd(CreateAdRequest());
     currClicksBetweenAds = 0;
 }
@@ -84,21 +98,21 @@ void AdInitializer::DestroyInterstitialAd() {
     interstitialAd.reset();
 }
 
-void AdInitializer::HandleOnBannerAdLoaded(BannerView&, const AdEventArgs&) { log_->info("Banner loaded"); }
+void AdInitializer::HandleOnBannerAdLoaded(BannerView&, const AdEventArgs&) { runtime().log().info("Banner loaded"); }
 
 void AdInitializer::HandleOnBannerAdFailedToLoad(BannerView&, const AdFailedToLoadEventArgs& args) {
-    log_->warning("HandleFailedToReceiveBannerAd event received with message: {0}", args.message);
+    runtime().log().warning("HandleFailedToReceiveBannerAd event received with message: {0}", args.message);
 }
 
 void AdInitializer::HandleOnIntAdLoaded(InterstitialAd& sender, const AdEventArgs&) {
-    log_->info("HandleIntAdLoaded event received");
-    // The ad that reported, not the field: the main thread may be replacing the field
-    // right now, and a replaced (destroyed) ad refuses to show.
+    runtime().log().info("HandleIntAdLoaded event received");
+    // The ad that reported, not the field: the field may have been replaced since
+    // it reported, and a replaced (destroyed) ad refuses to show.
     sender.show();
 }
 
 void AdInitializer::HandleOnIntAdFailedToLoad(InterstitialAd&, const AdFailedToLoadEventArgs& args) {
-    log_->warning("HandleFailedToReceiveIntAd event received with message: {0}", args.message);
+    runtime().log().warning("HandleFailedToReceiveIntAd event received with message: {0}", args.message);
 }
 
 }  // namespace sanctuary

@@ -12,7 +12,6 @@ namespace sanctuary {
 class AdsProvider;
 class BannerView;
 class InterstitialAd;
-class Log;
 
 // Shows a banner at the bottom of the screen for as long as its scene lives and
 // requests an interstitial once `MaxClicksBetweenAds` clicks have been counted
@@ -21,8 +20,9 @@ class Log;
 // has loaded. Ad units come from the settings `bannerAdUnitId` and
 // `interstitialAdUnitId`; every request carries the extra "color_bg" = "9B30FF".
 //
-// The four Handle* handlers are called on the ads provider's thread: they only
-// log and show the interstitial that reported, and touch no scene object.
+// The ads provider reports on its own thread; the four Handle* handlers are
+// posted from there to the main thread (Runtime::post) and run at the frame's
+// posted-work point, only while this component lives.
 class AdInitializer : public Behaviour, public AdHolder {
     SANCTUARY_COMPONENT(AdInitializer)
 public:
@@ -67,7 +67,6 @@ private:
     void ensureProvider();
 
     std::shared_ptr<AdsProvider> provider_;
-    Log* log_ = nullptr;  // the engine's log, which is safe from any thread
 };
 
 }  // namespace sanctuary

@@ -11,8 +11,6 @@
 namespace sanctuary {
 
 struct LandingUI::Polled {
-    // The engine's log; the engine outlives the client's callbacks.
-    Log* log = nullptr;
     std::atomic<bool> busy{false};
     // Replaced as a whole; never empty.
     AtomicSharedPtr<const std::string> error{std::make_shared<const std::string>()};
@@ -20,18 +18,18 @@ struct LandingUI::Polled {
 
 namespace {
 
-void applyWaiting(LandingUI::Polled& polled, bool show) {
-    polled.log->info("Busy changed: {0}", show);
+void applyWaiting(LandingUI::Polled& polled, Log& log, bool show) {
+    log.info("Busy changed: {0}", show);
     polled.busy.store(show);
 }
 
-void applyError(LandingUI::Polled& polled, const ServiceError* error) {
+void applyError(LandingUI::Polled& polled, Log& log, const ServiceError* error) {
     if (!error) {
         polled.error.store(std::make_shared<const std::string>());
         return;
     }
-    polled.log->info("Error: {0}", error->fullDescription());
-    polled.error.store(std::make_shared<const std::string>(LandingUI::composeErrorText(*error, *polled.log)));
+    log.info("Error: {0}", error->fullDescription());
+    polled.error.store(std::make_shared<const std::string>(LandingUI::composeErrorText(*error, log)));
 }
 
 }  // namespace
@@ -81,24 +79,22 @@ void LandingUI::GoHome() { Manager::goHome(runtime()); }
 
 void LandingUI::Logout() { Manager::logOut(runtime()); }
 
-void LandingUI::OnWaitingChange(bool show) {
-    polled_->log = &runtime().log();
-    applyWaiting(*polled_, show);
-}
+void LandingUI::OnWaitingChange(bool show) { applyWaiting(*polled_, runtime().log(), show); }
 
-void LandingUI::OnError(const ServiceError* error) {
-    polled_->log = &runtime().log();
-    applyError(*polled_, error);
-}
+void LandingUI::OnError(const ServiceError* error) { applyError(*polled_, runtime().log(), error); }
 
 void LandingUI::ClearError() { OnError(nullptr); }
 
 void LandingUI::onEnable() {
-    polled_->log = &runtime().log();
     unsubscribe();
+    // The handlers keep their own copies of what they use, fixed before they are
+    // subscribed: the engine's log (safe from any thread, and it outlives the
+    // client's callbacks) and the polled values.
     std::shared_ptr<Polled> polled = polled_;
-    busyToken_ = Manager::onBusyChange.subscribe([polled](bool show) { applyWaiting(*polled, show); });
-    errorToken_ = Manager::onError.subscribe([polled](const ServiceError* error) { applyError(*polled, error); });
+    Log* log = &runtime().log();
+    busyToken_ = Manager::onBusyChange.subscribe([polled, log](bool show) { applyWaiting(*polled, *log, show); });
+    errorToken_ = Manager::onError.subscribe(
+        [polled, log](const ServiceError* error) { applyError(*polled, *log, error); });
 }
 
 void LandingUI::onDisable() { unsubscribe(); }

@@ -125,10 +125,7 @@ void Manager::onCreate() {
     binding_->log = &runtime().log();
     runtime().log().info("awake {0}", triggerGo.load());
     triggerGo.store(true);
-    if (!clientStarted_) {
-        clientStarted_ = true;
-        startClient();
-    }
+    if (!AuthClient::hasDefaultInstance()) startClient();
 }
 
 void Manager::startClient() {
@@ -139,9 +136,12 @@ void Manager::startClient() {
         DependencyStatus status = check.isSucceeded() ? check.result() : DependencyStatus::Canceled;
         std::shared_ptr<AuthClient> client;
         if (status == DependencyStatus::Available) client = AuthClient::defaultInstance();
-        if (!client) {
-            log.error("Could not resolve all sign-in dependencies: {0}",
-                      status == DependencyStatus::Available ? std::string_view("client gone") : toString(status));
+        if (status == DependencyStatus::Canceled || (status == DependencyStatus::Available && !client)) {
+            // The client was shut down before or while its check ran: the app is
+            // ending (or a test forgets the client), which is no failure to report.
+            log.info("Sign-in client start-up cancelled");
+        } else if (!client) {
+            log.error("Could not resolve all sign-in dependencies: {0}", toString(status));
         } else {
             EventToken link = DeepLinkReceiver::instance().subscribe(
                 [binding](const DeepLinkReceiver&, const LinkReceivedArgs& args) { dynamicLink(*binding->log, args); });
@@ -241,7 +241,6 @@ void Manager::resetProcessStateForTests() {
     if (std::shared_ptr<AuthClient> client = auth.load()) client->stateChanged().unsubscribe(EventToken{changed});
     DeepLinkReceiver::instance().unsubscribe(EventToken{dynamicLinkToken_.exchange(0)});
     auth.store(nullptr);
-    clientStarted_ = false;
     triggerGo.store(false);
     onLoginChange.clear();
     onBusyChange.clear();

@@ -60,10 +60,11 @@ public:
     // The error lives only for the call.
     static inline Event<const ServiceError*> onError;
 
-    // True once the client's start-up has been requested in this process.
-    static bool clientStarted() { return clientStarted_; }
-    // TEST SUPPORT ONLY: forgets the process-wide state (client-started flag,
-    // `auth`, `triggerGo`, the handlers bound to the client and the deep-link
+    // True once the client's start-up has been requested (the process-wide
+    // client exists; AuthClient::resetDefaultInstance forgets it).
+    static bool clientStarted() { return AuthClient::hasDefaultInstance(); }
+    // TEST SUPPORT ONLY: forgets the process-wide state (`auth`, `triggerGo`,
+    // the handlers bound to the client and the deep-link
     // receiver, every event subscriber), because tests build a fresh engine
     // each. Shut the client down first (AuthClient::resetDefaultInstance), so
     // that no callback runs meanwhile. Never called by the app.
@@ -118,7 +119,6 @@ public:
 private:
     void startClient();
 
-    static inline bool clientStarted_ = false;
     // Tokens of the handlers bound to the client and to the deep-link receiver.
     static inline std::atomic<uint64_t> stateChangedToken_{0};
     static inline std::atomic<uint64_t> dynamicLinkToken_{0};

@@ -259,3 +259,22 @@ TEST_F(LandingSignIn, CallbacksOnOtherThreadsMeetTheFrameLoopOnlyThroughAtomics)
 }
 
 }  // namespace
+
+namespace {
+
+using LandingShutdown = LandingSignIn;
+
+TEST_F(LandingShutdown, AnAppEndingDuringTheClientsStartUpReportsNoFailure) {
+    // The client is shut down right after the landing scene asked for it, as when
+    // the app ends at once: whether its check was still queued, running or done,
+    // the end is no error.
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NE(w.engine().scenes().loadScene(0), nullptr);
+        forgetProcessState();
+    }
+    for (const std::string& line : w.log().texts()) EXPECT_EQ(line.find("Could not resolve"), std::string::npos) << line;
+    EXPECT_EQ(w.log().count(LogLevel::Error), 0);
+}
+
+}  // namespace

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MainSceneStartUp, RunsTheTimelineToTheFrame) {
     ASSERT_NE(scene, nullptr);
-    Rigidbody* body = at("Player").getComponent<Rigidbody>();
+    Rigidbody* body = at("CameraRig/PlayerRig/Player").getComponent<Rigidbody>();
     Ref<Entity> loadingScreen(at("LoadingScreen"));
     Ref<Entity> frontCanvas(at("FrontCanvas"));
     Entity& loadingCover = at("FrontCanvas/LoadingCover");

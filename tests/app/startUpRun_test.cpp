@@ -88,9 +88,9 @@ TEST(StartUpRun, LandingHandsOverAndTheMainSceneStartsUpOnTime) {
     EXPECT_EQ(d[1].scene("landing"), nullptr);
     // Two seconds later the lighting scene is loaded and active, and the player falls.
     EXPECT_EQ(d[2].scene("lightingScene"), nullptr);
-    EXPECT_EQ(*d[2].field("main", "Player", "Rigidbody", "useGravity"), false);
+    EXPECT_EQ(*d[2].field("main", "CameraRig/PlayerRig/Player", "Rigidbody", "useGravity"), false);
     EXPECT_EQ(d[3].json["activeScene"], "lightingScene");
-    EXPECT_EQ(*d[3].field("main", "Player", "Rigidbody", "useGravity"), true);
+    EXPECT_EQ(*d[3].field("main", "CameraRig/PlayerRig/Player", "Rigidbody", "useGravity"), true);
     // The loading screen goes under the cover, half a second after the cover.
     EXPECT_NE(d[4].entity("main", "LoadingScreen"), nullptr);
     EXPECT_EQ(d[5].entity("main", "LoadingScreen"), nullptr);

@@ -46,6 +46,8 @@ public:
     // The first T on this component's entity (defined with Entity).
     template <class T>
     T* getComponent() const;
+    // This component as a Behaviour, or nullptr (no cast needed).
+    Behaviour* asBehaviour() const { return behaviour_; }
 
 private:
     friend class Entity;

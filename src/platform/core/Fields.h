@@ -109,6 +109,19 @@ public:
         endList();
     }
 
+    // std::vector<bool> packs its bits, so each element is visited through a copy.
+    void field(std::string_view name, std::vector<bool>& list) {
+        int count = beginList(name, static_cast<int>(list.size()));
+        if (count < 0) return;
+        if (reading()) list.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            bool value = list[static_cast<size_t>(i)];
+            field({}, value);
+            if (reading()) list[static_cast<size_t>(i)] = value;
+        }
+        endList();
+    }
+
     template <class T, size_t N>
     void field(std::string_view name, std::array<T, N>& array) {
         int count = beginList(name, static_cast<int>(N));

@@ -108,8 +108,10 @@ public:
     void flushDestroyed();
 
     // Posts work to run on the main thread at the queue's point of the frame
-    // (after input). Safe from any thread; work posted while the queue runs waits
-    // for the next frame. Work still queued when the runtime ends is dropped.
+    // (right after input, before scene loads and first-frame hooks). Safe from
+    // any thread; work posted while the queue runs waits for the next frame; an
+    // exception ends only its own piece. Work still queued when the runtime ends
+    // is dropped.
     void post(std::function<void()> work);
     // Runs the work posted so far, in posting order (main thread; the Engine calls it).
     void runPosted();

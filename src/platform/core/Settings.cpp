@@ -1,8 +1,7 @@
 #include "platform/core/Settings.h"
+#include "platform/core/FileSystem.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
 
@@ -13,16 +12,18 @@ std::string Settings::get(std::string_view key, std::string_view fallback) const
     return it == values_.end() ? std::string(fallback) : it->second;
 }
 
-bool Settings::loadFile(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        log.error("{0}: expected a JSON object of settings", path);
-        return false;
-    }
+Result<void> Settings::loadFile(const std::string& path, Log& log) {
+    // A missing file is no error: the defaults stand.
+    if (!FileSystem::fileExists(path)) return {};
+    auto fail = [&](LoadError error) -> Result<void> {
+        log.error("{0}", error.text());
+        return error;
+    };
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(path, &why);
+    if (!text) return fail({{}, {}, why});
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return fail({path, {}, "expected a JSON object of settings"});
     {
         for (auto& [key, value] : json.items()) {
             if (value.is_string())
@@ -33,7 +34,7 @@ bool Settings::loadFile(const std::string& path, Log& log) {
                 log.warning("{0}: setting \"{1}\" is not a text, number or flag; skipped", path, key);
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace sanctuary

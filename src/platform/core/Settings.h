@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/LoadError.h"
+
 namespace sanctuary {
 
 class Log;
@@ -17,8 +19,9 @@ public:
     bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
     void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
     // Adds the string, number and boolean values of a flat JSON object file. A
-    // missing file is fine (returns true); a malformed one is logged and skipped.
-    bool loadFile(const std::string& path, Log& log);
+    // missing file is fine (ok); a malformed one is skipped, its error logged and
+    // returned; keys of other types are skipped with a warning.
+    Result<void> loadFile(const std::string& path, Log& log);
 
 private:
     std::map<std::string, std::string, std::less<>> values_;

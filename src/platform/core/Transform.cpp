@@ -104,9 +104,13 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
 void Transform::markDirty() {
     ++changeCount_;
     dirty_ = true;
-    // Descendants are marked even when this one was stale already, so that every
-    // change count below rises with the move.
-    for (int i = 0; i < entity_->childCount(); ++i) entity_->child(i).transform().markDirty();
+    // A stale descendant has stale descendants only (re-deriving a pose re-derives
+    // its ancestors first), and its change count rose since anyone read it: its
+    // subtree needs no second walk.
+    for (int i = 0; i < entity_->childCount(); ++i) {
+        Transform& below = entity_->child(i).transform();
+        if (!below.dirty_) below.markDirty();
+    }
 }
 
 void Transform::refresh() const {

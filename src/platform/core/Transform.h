@@ -66,8 +66,10 @@ public:
     // Turns so that forward points at `target`.
     void lookAt(Vector3 target, Vector3 worldUp = Vector3::up());
 
-    // Rises whenever the world pose of this transform may have changed (own or an
-    // ancestor's change); lets other systems (physics) notice moves cheaply.
+    // Rises when the world pose of this transform may have changed (own or an
+    // ancestor's change): at least once between two reads of the world pose, so
+    // moves made while the pose is stale may count once. Lets other systems
+    // (physics) notice moves cheaply.
     uint32_t changeCount() const { return changeCount_; }
 
     // Called by Entity when the parent changes: the local pose stays, the world pose follows.

@@ -18,6 +18,7 @@
 
 namespace sanctuary {
 
+class Behaviour;
 class Collider;
 class Entity;
 class PhysicsLayers;
@@ -67,6 +68,7 @@ struct ColliderSlot : ObjectInfo {
     uint32_t transformCount = 0;
     Vector3 scale;
     bool awake = false;  // a static object kept active for the next step
+    size_t awakeIndex = 0;  // position in Backend::awakeStatics while awake
     size_t index = 0;    // position in Backend::colliders
 };
 
@@ -136,6 +138,11 @@ struct PhysicsWorld::Backend {
     // Pairs inside each other after the last trigger pass, sorted.
     std::vector<physics_detail::TriggerPair> tracked;
     std::vector<physics_detail::ColliderSlot*> awakeStatics;
+    // Reused by every trigger pass, so that a step allocates nothing per event:
+    // the pairs touching now, the enters and exits, and a stack of the
+    // receivers' behaviours (handlers may end pairs, which notifies again).
+    std::vector<physics_detail::TriggerPair> touching, enters, exits, vanished;
+    std::vector<Behaviour*> receivers;
     uint64_t nextOrder = 1;
     uint32_t matrixVersion = 0;
 };

@@ -289,6 +289,7 @@ void PhysicsWorld::wakeStatic(ColliderSlot& slot) {
     slot.object->forceActivationState(ACTIVE_TAG);
     if (!slot.awake) {
         slot.awake = true;
+        slot.awakeIndex = backend_->awakeStatics.size();
         backend_->awakeStatics.push_back(&slot);
     }
 }
@@ -307,8 +308,12 @@ void PhysicsWorld::unplaceCollider(ColliderSlot& slot) {
         slot.object.reset();
     }
     if (slot.awake) {
+        // Swap-remove by index: an unload of many new statics stays linear.
         auto& list = b.awakeStatics;
-        list.erase(std::remove(list.begin(), list.end(), &slot), list.end());
+        ColliderSlot* last = list.back();
+        list[slot.awakeIndex] = last;
+        last->awakeIndex = slot.awakeIndex;
+        list.pop_back();
         slot.awake = false;
     }
     slot.shape.reset();
@@ -674,9 +679,9 @@ struct MeshPairCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<TriggerPair> PhysicsWorld::touchingPairs() const {
+void PhysicsWorld::touchingPairs(std::vector<TriggerPair>& pairs) const {
     Backend& b = *backend_;
-    std::vector<TriggerPair> pairs;
+    pairs.clear();
     auto add = [&](Collider* x, Collider* y) {
         if (!x || !y || x == y || !liveCollider(x) || !liveCollider(y)) return;
         if (!x->isTrigger() && !y->isTrigger()) return;
@@ -706,7 +711,6 @@ std::vector<TriggerPair> PhysicsWorld::touchingPairs() const {
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    return pairs;
 }
 
 bool PhysicsWorld::isTracked(const TriggerPair& pair) const {
@@ -717,12 +721,17 @@ bool PhysicsWorld::isTracked(const TriggerPair& pair) const {
 
 void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event) {
     if (!receiver.alive() || !receiver.activeInHierarchy()) return;
-    std::vector<Behaviour*> behaviours;
+    // The receivers over a snapshot on a shared stack (a handler may add
+    // components, or end pairs and so notify again inside this call).
+    auto& stack = backend_->receivers;
+    const size_t begin = stack.size();
     for (auto& c : receiver.components())
         if (c->alive())
-            if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(behaviour);
+            if (Behaviour* behaviour = c->asBehaviour()) stack.push_back(behaviour);
+    const size_t end = stack.size();
     static constexpr const char* names[] = {".onTriggerEnter", ".onTriggerStay", ".onTriggerExit"};
-    for (Behaviour* behaviour : behaviours) {
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* behaviour = stack[i];
         // Only live behaviours hear it: a disabled one must not act on a volume
         // whose per-step work it no longer does.
         // An unstarted one (gone live during this step) is not set up yet.
@@ -738,6 +747,7 @@ void PhysicsWorld::notify(Entity& receiver, Collider& other, TriggerEvent event)
                                     std::current_exception());
         }
     }
+    stack.resize(begin);
 }
 
 void PhysicsWorld::deliver(const TriggerPair& pair, TriggerEvent event) {
@@ -747,23 +757,32 @@ void PhysicsWorld::deliver(const TriggerPair& pair, TriggerEvent event) {
 
 void PhysicsWorld::vanish(Collider& collider) {
     auto& tracked = backend_->tracked;
-    std::vector<TriggerPair> gone;
+    // Exits are delivered from the end of a shared list: a handler may make
+    // another collider vanish, which appends and delivers its own exits first.
+    auto& gone = backend_->vanished;
+    const size_t begin = gone.size();
     auto keep = std::remove_if(tracked.begin(), tracked.end(), [&](const TriggerPair& p) {
         if (p.a != &collider && p.b != &collider) return false;
         gone.push_back(p);
         return true;
     });
     tracked.erase(keep, tracked.end());
-    for (const TriggerPair& p : gone) deliver(p, TriggerEvent::Exit);
+    const size_t end = gone.size();
+    for (size_t i = begin; i < end; ++i) deliver(TriggerPair(gone[i]), TriggerEvent::Exit);
+    gone.resize(begin);
 }
 
 void PhysicsWorld::runTriggers() {
     Backend& b = *backend_;
-    std::vector<TriggerPair> current = touchingPairs();
-    std::vector<TriggerPair> enters, exits;
+    auto& current = b.touching;
+    auto& enters = b.enters;
+    auto& exits = b.exits;
+    touchingPairs(current);
+    enters.clear();
+    exits.clear();
     std::set_difference(current.begin(), current.end(), b.tracked.begin(), b.tracked.end(), std::back_inserter(enters));
     std::set_difference(b.tracked.begin(), b.tracked.end(), current.begin(), current.end(), std::back_inserter(exits));
-    b.tracked = current;
+    b.tracked = current;  // copies into the kept capacity
 
     // Handlers may destroy, disable or deactivate colliders: each event is checked
     // against the tracked set just before it is delivered, and a collider found

@@ -120,7 +120,8 @@ private:
     void syncIn(float dt);
     void syncOut(float dt);
     void runTriggers();
-    std::vector<physics_detail::TriggerPair> touchingPairs() const;
+    // Fills `pairs` with the live trigger pairs touching now, sorted.
+    void touchingPairs(std::vector<physics_detail::TriggerPair>& pairs) const;
     bool isTracked(const physics_detail::TriggerPair& pair) const;
     void notify(Entity& receiver, Collider& other, TriggerEvent event);
     void deliver(const physics_detail::TriggerPair& pair, TriggerEvent event);

@@ -243,20 +243,46 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             std::string target = c["target"].get<std::string>();
             std::string component = c["component"].get<std::string>();
             std::string method = c["method"].get<std::string>();
-            // "argument": one value; "arguments": a list, for operations of several arguments.
+            // "argument": one value; "arguments": a list, for operations of several
+            // arguments. A value is null, a flag, a number, a text or {"ref": path}
+            // (the object at that path when the call runs).
+            if (c.contains("argument") && c.contains("arguments"))
+                throw ScriptError(where + ": \"call\" takes \"argument\" or \"arguments\", not both");
             Json given = c.contains("arguments") ? c["arguments"] : Json::array({c.value("argument", Json())});
             if (!given.is_array()) throw ScriptError(where + ": \"arguments\" must be a list");
             std::vector<CallArgument> arguments;
+            std::vector<std::pair<size_t, std::string>> refs;  // argument index, object path
             for (const Json& argument : given) {
-                if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() && !argument.is_string())
-                    throw ScriptError(where + ": an argument must be null, a flag, a number or a text");
-                if (argument.is_boolean()) arguments.emplace_back(argument.get<bool>());
-                else if (argument.is_number()) arguments.emplace_back(argument.get<double>());
-                else if (argument.is_string()) arguments.emplace_back(argument.get<std::string>());
-                else arguments.emplace_back();
+                if (argument.is_object()) {
+                    if (argument.size() != 1 || !argument.contains("ref") || !argument["ref"].is_string())
+                        throw ScriptError(where + ": an object argument must be {\"ref\": \"path\"}");
+                    refs.emplace_back(arguments.size(), argument["ref"].get<std::string>());
+                    arguments.emplace_back();
+                } else if (!argument.is_null() && !argument.is_boolean() && !argument.is_number() &&
+                           !argument.is_string()) {
+                    throw ScriptError(where + ": an argument must be null, a flag, a number, a text or {\"ref\": path}");
+                } else if (argument.is_boolean()) {
+                    arguments.emplace_back(argument.get<bool>());
+                } else if (argument.is_number()) {
+                    arguments.emplace_back(argument.get<double>());
+                } else if (argument.is_string()) {
+                    arguments.emplace_back(argument.get<std::string>());
+                } else {
+                    arguments.emplace_back();
+                }
             }
-            action->step = [this, target, component, method, arguments](Engine& e, double, Action& a) {
+            action->step = [this, target, component, method, arguments, refs, where](Engine& e, double,
+                                                                                   Action& a) mutable {
                 a.finished = true;
+                for (auto& [index, path] : refs) {
+                    Entity* object = findByPath(e, path);
+                    if (!object) {
+                        e.log().warning("{0}: call argument: no object at \"{1}\"", where, path);
+                        ++failures_;
+                        return;
+                    }
+                    arguments[index] = CallArgument(Ref<Entity>(object));
+                }
                 if (!invokeOperation(e.log(), findByPath(e, target), component, method, arguments)) ++failures_;
             };
         }

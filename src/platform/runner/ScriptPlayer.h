@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LoadError.h"
+
 namespace sanctuary {
 
 class Engine;
 
 // A script that cannot be read; the message names the file and the line.
-class ScriptError : public std::runtime_error {
+class ScriptError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // Plays a scripted session: timed raw touches, taps, drags, pinches, keys,

@@ -1,7 +1,6 @@
 #include "platform/scene/AssetStore.h"
+#include "platform/core/FileSystem.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/scene/JsonFields.h"
@@ -15,12 +14,10 @@ std::string AssetStore::resolve(const std::string& path) const {
 
 void AssetStore::readRecord(const std::string& path, const std::function<void(Fields&)>& describe) {
     std::string file = resolve(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file + ": asset file not found");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::optional<std::string> text = FileSystem::readText(file);
+    if (!text) throw std::runtime_error(file + ": asset file not found");
     try {
-        Json json = parseJson(text.str());
+        Json json = parseJson(*text);
         JsonFieldReader::Options options;
         options.assets = this;
         JsonFieldReader reader(json, options);

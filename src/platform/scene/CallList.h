@@ -25,6 +25,9 @@ struct PersistentCall {
     // Calls the operation; false (and a warning in `log`) when the target,
     // component or operation is missing.
     bool invoke(Log& log) const;
+    // The same with a list of arguments instead of `argument`, for operations of
+    // several (scripted calls): missing ones are empty, extra ones ignored.
+    bool invoke(Log& log, const std::vector<CallArgument>& arguments) const;
 };
 
 // Calls operation `method` of the `component` on `target` with `arguments`;

@@ -6,6 +6,7 @@
 #include "platform/scene/AssetStore.h"
 #include "platform/core/CallArgument.h"
 #include "platform/core/Scene.h"
+#include "platform/scene/SceneValues.h"
 
 namespace sanctuary {
 
@@ -18,26 +19,9 @@ std::string entityPath(const Entity& e) {
     return path;
 }
 
-const char* typeName(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float:
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "a number";
-        default: return "an unknown value";
-    }
-}
+const char* typeName(const Json& v) { return SceneValues::typeName(v); }
 
-// Floats are written in their shortest round-trip form, not widened to double digits.
-Json floatJson(float v) {
-    if (!std::isfinite(v)) return nullptr;
-    double d = std::stod(formatNumber(v, true));
-    return d;
-}
+Json floatJson(float v) { return SceneValues::number(v); }
 
 }  // namespace
 
@@ -63,14 +47,9 @@ void JsonFieldWriter::field(std::string_view name, float& value) { put(name, flo
 
 void JsonFieldWriter::field(std::string_view name, Vector2& v) { put(name, Json::array({floatJson(v.x), floatJson(v.y)})); }
 
-void JsonFieldWriter::field(std::string_view name, Vector3& v) {
-    put(name, Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}));
-}
+void JsonFieldWriter::field(std::string_view name, Vector3& v) { put(name, SceneValues::array(v)); }
 
-void JsonFieldWriter::field(std::string_view name, Quaternion& q) {
-    Vector3 e = q.eulerAngles();
-    put(name, Json::array({floatJson(e.x), floatJson(e.y), floatJson(e.z)}));
-}
+void JsonFieldWriter::field(std::string_view name, Quaternion& q) { put(name, SceneValues::array(q)); }
 
 void JsonFieldWriter::field(std::string_view name, Color& c) {
     put(name, Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)}));
@@ -151,7 +130,7 @@ const Json* JsonFieldReader::value(std::string_view name, std::string& label) {
 }
 
 void JsonFieldReader::wrongType(const std::string& label, const char* expected, const Json& got) const {
-    throw FieldError("key \"" + label + "\": expected " + expected + ", found " + typeName(got));
+    throw FieldError(LoadError{{}, "key \"" + label + "\"", std::string("expected ") + expected + ", found " + typeName(got)});
 }
 
 void JsonFieldReader::field(std::string_view name, bool& out) {
@@ -212,19 +191,9 @@ void JsonFieldReader::field(std::string_view name, std::string& out) {
     out = v->get<std::string>();
 }
 
-std::vector<float> JsonFieldReader::numbers(std::string_view name, std::string& label, const Json& v, size_t minCount,
+std::vector<float> JsonFieldReader::numbers(std::string_view, std::string& label, const Json& v, size_t minCount,
                                             size_t maxCount) {
-    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-        std::string expected = "an array of " + std::to_string(minCount) +
-                               (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers";
-        throw FieldError("key \"" + label + "\": expected " + expected + ", found " + typeName(v));
-    }
-    std::vector<float> out;
-    for (auto& n : v) {
-        if (!n.is_number()) wrongType(label, "numbers only", n);
-        out.push_back(n.get<float>());
-    }
-    return out;
+    return SceneValues::numbers(v, label, minCount, maxCount);
 }
 
 void JsonFieldReader::field(std::string_view name, Vector2& out) {
@@ -239,17 +208,14 @@ void JsonFieldReader::field(std::string_view name, Vector3& out) {
     std::string label;
     const Json* v = value(name, label);
     if (!v) return;
-    auto n = numbers(name, label, *v, 3, 3);
-    out = {n[0], n[1], n[2]};
+    out = SceneValues::vector3(*v, label);
 }
 
 void JsonFieldReader::field(std::string_view name, Quaternion& out) {
     std::string label;
     const Json* v = value(name, label);
     if (!v) return;
-    // Three numbers are Euler angles in degrees; four are the quaternion itself (x, y, z, w).
-    auto n = numbers(name, label, *v, 3, 4);
-    out = n.size() == 3 ? Quaternion::euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.normalized();
+    out = SceneValues::rotation(*v, label);
 }
 
 void JsonFieldReader::field(std::string_view name, Color& out) {

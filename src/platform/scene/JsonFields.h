@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "platform/core/Fields.h"
+#include "platform/core/LoadError.h"
 
 namespace sanctuary {
 
 using Json = nlohmann::ordered_json;
 
 // A field value of the wrong type or shape; the message names the field.
-class FieldError : public std::runtime_error {
+class FieldError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // Writes the visited fields into a JSON object in visit order.

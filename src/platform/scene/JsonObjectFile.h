@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LoadError.h"
 #include "platform/core/Fields.h"
 
 namespace sanctuary {
@@ -13,9 +14,9 @@ namespace sanctuary {
 class JsonObjectFile {
 public:
     // The file cannot be read or written; the message names the file.
-    class Error : public std::runtime_error {
+    class Error : public LoadFailure {
     public:
-        using std::runtime_error::runtime_error;
+        using LoadFailure::LoadFailure;
     };
     using Describe = std::function<void(Fields&)>;
 

@@ -29,7 +29,7 @@ void JsonRecord::overwriteWith(const std::function<void(Fields&)>& describe, std
     } catch (const FieldError& e) {
         JsonFieldReader restore(before);
         describe(restore);
-        throw RecordError(e.what());
+        throw RecordError(e.error());
     }
 }
 

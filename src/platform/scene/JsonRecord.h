@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "platform/core/Fields.h"
+#include "platform/core/LoadError.h"
 
 namespace sanctuary {
 
 // A record's text could not be read: bad JSON or a key of the wrong type.
-class RecordError : public std::runtime_error {
+class RecordError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // The JSON record serializer: a record's described fields in declaration order

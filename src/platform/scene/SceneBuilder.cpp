@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneValues.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/TemplateData.h"
 
@@ -12,28 +13,30 @@ namespace sanctuary {
 
 namespace {
 
-Vector3 readVector(const Json& node, const char* key, Vector3 fallback, const std::string& where) {
-    auto it = node.find(key);
-    if (it == node.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw SceneError(where + ": \"" + key + "\" must be an array of 3 numbers");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+// Reads an entity's pose key as the field reader reads a component's (one
+// parser for both); a bad value fails the load naming the entity and the key.
+template <class Read>
+auto poseValue(const std::string& origin, const std::string& label, Read read) {
+    try {
+        return read();
+    } catch (const FieldError& e) {
+        throw SceneError(e.error().in(origin, label));
+    }
 }
 
 }  // namespace
 
 std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string& label) {
-    if (!node.is_object()) throw SceneError(origin_ + ": " + label + ": an entity must be a JSON object");
+    if (!node.is_object()) throw SceneError(LoadError{origin_, label, "an entity must be a JSON object"});
 
     std::unique_ptr<Entity> entity;
     if (auto it = node.find("template"); it != node.end()) {
-        if (!it->is_string()) throw SceneError(origin_ + ": " + label + ": \"template\" must be a path");
+        if (!it->is_string()) throw SceneError(LoadError{origin_, label, "\"template\" must be a path"});
         std::shared_ptr<const Template> t;
         try {
             t = runtime_.service<AssetStore>().load<Template>(it->get<std::string>());
         } catch (const std::exception& e) {
-            throw SceneError(origin_ + ": " + label + ": " + e.what());
+            throw SceneError(LoadError{origin_, label, e.what()});
         }
         // The template's own references resolve inside its instance.
         SceneBuilder inner(runtime_, it->get<std::string>());
@@ -44,33 +47,29 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
         entity = std::make_unique<Entity>(runtime_, node.value("name", std::string("Entity")));
     }
 
-    std::string where = origin_ + ": " + label;
     try {
         if (auto it = node.find("name"); it != node.end() && it->is_string()) entity->setName(it->get<std::string>());
         if (auto it = node.find("tag"); it != node.end() && it->is_string()) entity->setTag(it->get<std::string>());
         if (auto it = node.find("layer"); it != node.end()) {
             if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
-                throw SceneError(where + ": \"layer\" must be an integer 0..31");
+                throw SceneError(LoadError{origin_, label, "\"layer\" must be an integer 0..31"});
             entity->setLayer(it->get<int>());
         }
         if (auto it = node.find("active"); it != node.end()) {
-            if (!it->is_boolean()) throw SceneError(where + ": \"active\" must be true or false");
+            if (!it->is_boolean()) throw SceneError(LoadError{origin_, label, "\"active\" must be true or false"});
             entity->activeSelf_ = it->get<bool>();
         }
         Transform& t = entity->transform();
-        t.setLocalPosition(readVector(node, "position", t.localPosition(), where));
-        if (node.contains("rotation")) {
-            const Json& r = node["rotation"];
-            if (r.is_array() && r.size() == 4 && r[0].is_number())
-                t.setLocalRotation(Quaternion{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
-            else
-                t.setLocalRotation(Quaternion::euler(readVector(node, "rotation", {}, where)));
-        }
-        t.setLocalScale(readVector(node, "scale", t.localScale(), where));
+        if (auto it = node.find("position"); it != node.end())
+            t.setLocalPosition(poseValue(origin_, label, [&] { return SceneValues::vector3(*it, "position"); }));
+        if (auto it = node.find("rotation"); it != node.end())
+            t.setLocalRotation(poseValue(origin_, label, [&] { return SceneValues::rotation(*it, "rotation"); }));
+        if (auto it = node.find("scale"); it != node.end())
+            t.setLocalScale(poseValue(origin_, label, [&] { return SceneValues::vector3(*it, "scale"); }));
         if (auto it = node.find("id"); it != node.end() && it->is_string()) ids_[it->get<std::string>()] = entity.get();
         if (auto it = node.find("components"); it != node.end()) readComponents(*entity, *it, label);
         if (auto it = node.find("children"); it != node.end()) {
-            if (!it->is_array()) throw SceneError(where + ": \"children\" must be an array");
+            if (!it->is_array()) throw SceneError(LoadError{origin_, label, "\"children\" must be an array"});
             for (const Json& child : *it) {
                 std::string childLabel = label + "/" + child.value("name", std::string("Entity"));
                 std::unique_ptr<Entity> c = build(child, childLabel);
@@ -80,17 +79,17 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
             }
         }
     } catch (const FieldError& e) {
-        throw SceneError(where + ": " + e.what());
+        throw SceneError(e.error().in(origin_, label));
     }
     return entity;
 }
 
 void SceneBuilder::readComponents(Entity& entity, const Json& list, const std::string& label) {
     std::string where = origin_ + ": " + label;
-    if (!list.is_array()) throw SceneError(where + ": \"components\" must be an array");
+    if (!list.is_array()) throw SceneError(LoadError{origin_, label, "\"components\" must be an array"});
     for (const Json& node : list) {
         if (!node.is_object() || !node.contains("type") || !node["type"].is_string())
-            throw SceneError(where + ": every component needs a \"type\"");
+            throw SceneError(LoadError{origin_, label, "every component needs a \"type\""});
         std::string type = node["type"].get<std::string>();
         Component* c = runtime_.components().create(type, entity);
         if (!c) {
@@ -110,9 +109,9 @@ void SceneBuilder::readComponents(Entity& entity, const Json& list, const std::s
             try {
                 c->describe(reader);
             } catch (const FieldError& e) {
-                throw SceneError(where + ": " + type + ": " + e.what());
+                throw SceneError(e.error().in(origin_, label + ": " + type));
             } catch (const std::exception& e) {
-                throw SceneError(where + ": " + type + ": " + e.what());
+                throw SceneError(LoadError{origin_, label + ": " + type, e.what()});
             }
         }
     }
@@ -171,13 +170,13 @@ Json entityJson(Entity& entity, const std::function<Json(Entity&)>& refValue, bo
     node["active"] = entity.activeSelf();
     if (withWorldPose) node["activeInHierarchy"] = entity.activeInHierarchy();
     Transform& t = entity.transform();
-    auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
-    node["position"] = vec(t.localPosition());
-    node["rotation"] = vec(t.localEulerAngles());
-    node["scale"] = vec(t.localScale());
+    // The same spelling of floats as the fields below.
+    node["position"] = SceneValues::array(t.localPosition());
+    node["rotation"] = SceneValues::array(t.localEulerAngles());
+    node["scale"] = SceneValues::array(t.localScale());
     if (withWorldPose) {
-        node["worldPosition"] = vec(t.position());
-        node["worldRotation"] = vec(t.eulerAngles());
+        node["worldPosition"] = SceneValues::array(t.position());
+        node["worldRotation"] = SceneValues::array(t.eulerAngles());
     }
     Json components = Json::array();
     for (auto& c : entity.components()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LoadError.h"
 #include "platform/scene/JsonFields.h"
 
 namespace sanctuary {
@@ -15,9 +16,9 @@ class Runtime;
 class Scene;
 
 // A load that cannot go on: the message names the file and the place in it.
-class SceneError : public std::runtime_error {
+class SceneError : public LoadFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using LoadFailure::LoadFailure;
 };
 
 // Builds detached entities (no hooks run), collects their references and resolves

@@ -1,8 +1,7 @@
 #include "platform/scene/SceneManager.h"
+#include "platform/core/FileSystem.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Entity.h"
@@ -14,16 +13,6 @@
 
 namespace sanctuary {
 
-namespace {
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-}  // namespace
 
 SceneManager::SceneManager(Runtime& engine)
     : runtime_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
@@ -32,13 +21,13 @@ SceneManager::~SceneManager() = default;
 
 bool SceneManager::loadBuildList() {
     std::string file = runtime_.service<AssetStore>().resolve("build.json");
-    std::string text;
-    if (!readFile(file, text)) {
+    std::optional<std::string> text = FileSystem::readText(file);
+    if (!text) {
         runtime_.log().error("{0}: build list not found", file);
         return false;
     }
     try {
-        Json json = parseJson(text);
+        Json json = parseJson(*text);
         if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array())
             throw FieldError("expected {\"scenes\": [...]}");
         std::vector<BuildEntry> entries;
@@ -81,23 +70,23 @@ Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
     }
     const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
     std::string file = runtime_.service<AssetStore>().resolve(entry.file);
-    std::string text;
-    if (!readFile(file, text)) {
+    std::optional<std::string> text = FileSystem::readText(file);
+    if (!text) {
         runtime_.log().error("{0}: scene file not found", file);
         return nullptr;
     }
-    return loadSceneText(text, entry.name, buildIndex, mode, file);
+    return loadSceneText(*text, entry.name, buildIndex, mode, file);
 }
 
 Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
-    std::string text;
-    if (!readFile(path, text)) {
+    std::optional<std::string> text = FileSystem::readText(path);
+    if (!text) {
         runtime_.log().error("{0}: scene file not found", path);
         return nullptr;
     }
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
-    return loadSceneText(text, name, -1, mode, path);
+    return loadSceneText(*text, name, -1, mode, path);
 }
 
 Scene* SceneManager::loadSceneText(std::string_view text, const std::string& name, int buildIndex, LoadSceneMode mode,

@@ -1,7 +1,6 @@
 #include "platform/scene/Template.h"
+#include "platform/core/FileSystem.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/scene/AssetStore.h"
@@ -15,13 +14,11 @@ Template::~Template() = default;
 
 std::shared_ptr<Template> Template::loadAsset(AssetStore& store, const std::string& path) {
     std::string file = store.resolve(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file + ": template file not found");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::optional<std::string> text = FileSystem::readText(file);
+    if (!text) throw std::runtime_error(file + ": template file not found");
     auto data = std::make_shared<Data>();
     try {
-        data->root = parseJson(text.str());
+        data->root = parseJson(*text);
     } catch (const FieldError& e) {
         throw std::runtime_error(file + ": " + e.what());
     }

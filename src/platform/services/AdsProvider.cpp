@@ -1,9 +1,8 @@
 #include "platform/services/AdsProvider.h"
+#include "platform/core/FileSystem.h"
 
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace sanctuary {
 
@@ -92,16 +91,14 @@ std::shared_ptr<const AdCreative> AdsProvider::readCreative(AdFormat format, con
         return nullptr;
     }
     const std::string path = folder_ + "/" + adUnitId + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = FileSystem::readText(path);
+    if (!text) {
         error = "No creative for ad unit \"" + adUnitId + "\"";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     auto creative = std::make_shared<AdCreative>();
     try {
-        auto json = nlohmann::json::parse(text.str());
+        auto json = nlohmann::json::parse(*text);
         if (!json.is_object()) throw std::runtime_error("expected a JSON object");
         const std::string kind = json.value("format", std::string());
         if (kind != "banner" && kind != "interstitial")

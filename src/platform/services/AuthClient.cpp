@@ -303,6 +303,11 @@ std::shared_ptr<AuthClient> AuthClient::defaultInstance() {
     return defaultClient;
 }
 
+bool AuthClient::hasDefaultInstance() {
+    std::lock_guard lock(defaultMutex);
+    return defaultClient != nullptr;
+}
+
 void AuthClient::resetDefaultInstance() {
     std::shared_ptr<AuthClient> client;
     {

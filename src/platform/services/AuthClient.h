@@ -58,6 +58,8 @@ public:
     // starts it, so a handler subscribed right after, in the same continuation,
     // hears the remembered user.
     static std::shared_ptr<AuthClient> defaultInstance();
+    // True from checkDependencies until resetDefaultInstance; does not start the client.
+    static bool hasDefaultInstance();
     // Shuts the process-wide client down, waits for its running request and
     // callbacks to finish (so none outlives the engine it logs to) and forgets it.
     static void resetDefaultInstance();

@@ -1,4 +1,5 @@
 #include "platform/services/SessionFile.h"
+#include "platform/core/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace sanctuary {
 
@@ -44,11 +43,9 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
 }  // namespace
 
 std::optional<SessionFile::Contents> SessionFile::read() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::optional<std::string> text = FileSystem::readText(path_);
+    if (!text) return std::nullopt;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     auto service = json.find("service");
     auto token = json.find("refresh_token");

@@ -46,7 +46,10 @@ TEST(Settings, LaterFilesOverrideAndBadFilesAreReported) {
     Settings& s = w.engine().settings();
     EXPECT_TRUE(s.loadFile((dir / "a.json").string(), w.engine().log()));
     EXPECT_TRUE(s.loadFile((dir / "b.json").string(), w.engine().log()));
-    EXPECT_FALSE(s.loadFile((dir / "c.json").string(), w.engine().log()));
+    Result<void> bad = s.loadFile((dir / "c.json").string(), w.engine().log());
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().file, (dir / "c.json").string());
+    EXPECT_EQ(bad.error().message, "expected a JSON object of settings");
     EXPECT_TRUE(s.loadFile((dir / "missing.json").string(), w.engine().log()));
     EXPECT_EQ(s.get("homePageLink"), "https://b.example");
     EXPECT_EQ(s.get("retries"), "3");

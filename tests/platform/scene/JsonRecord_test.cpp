@@ -38,12 +38,13 @@ TEST(JsonRecord, BadTextOrWrongTypeThrowsAndLeavesTheRecordAlone) {
     struct Case {
         const char* text;
         const char* fragment;
+        const char* keyPath;  // the place the error names apart from its message
     } cases[] = {
-        {"{\"level\":", "not valid JSON"},
-        {"[1,2]", "expected a JSON object"},
-        {R"({"level":4,"open":"yes"})", "key \"open\": expected true or false, found a string"},
-        {R"({"names":["a",2]})", "key \"names[1]\": expected a string, found a number"},
-        {R"({"level":1.5})", "key \"level\": expected an integer"},
+        {"{\"level\":", "not valid JSON", ""},
+        {"[1,2]", "expected a JSON object", ""},
+        {R"({"level":4,"open":"yes"})", "key \"open\": expected true or false, found a string", "key \"open\""},
+        {R"({"names":["a",2]})", "key \"names[1]\": expected a string, found a number", "key \"names[1]\""},
+        {R"({"level":1.5})", "key \"level\": expected an integer", "key \"level\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -53,6 +54,7 @@ TEST(JsonRecord, BadTextOrWrongTypeThrowsAndLeavesTheRecordAlone) {
             ADD_FAILURE() << "no error";
         } catch (const RecordError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+            EXPECT_EQ(e.error().keyPath, c.keyPath);
         }
         EXPECT_EQ(r.level, 3);
         EXPECT_EQ(r.names, (std::vector<std::string>{"x"}));

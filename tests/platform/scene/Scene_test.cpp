@@ -135,7 +135,11 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
         {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":"many"}}]}]})",
          "A: Probe: key \"count\": expected an integer, found a string"},
         {R"({"entities":[{"name":"A","children":[{"name":"B","layer":40}]}]})", "A/B: \"layer\" must be an integer 0..31"},
-        {R"({"entities":[{"name":"A","position":[1,2]}]})", "\"position\" must be an array of 3 numbers"},
+        {R"({"entities":[{"name":"A","position":[1,2]}]})",
+         "A: key \"position\": expected an array of 3 numbers, found an array of 2"},
+        // A pose is read by the same parser as a field: a text inside fails the load.
+        {R"({"entities":[{"name":"A","rotation":[0,"x",0,1]}]})", "A: key \"rotation\": expected numbers only, found a string"},
+        {R"({"entities":[{"name":"A","scale":"big"}]})", "A: key \"scale\": expected an array of 3 numbers, found a string"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -248,6 +252,34 @@ TEST(Templates, TemplatesOfASceneFileReachTheFilesOtherObjects) {
     EXPECT_TRUE(w.log().containsFragment("reference \"Missing\" not found"));
 }
 
+namespace {
+
+// Moves its root into the persistent scene when created, as the one-per-run managers do.
+struct KeepAcrossScenes : Behaviour {
+    SANCTUARY_COMPONENT(KeepAcrossScenes)
+public:
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
+    World w;
+    w.engine().components().add<Probe>();
+    w.engine().components().add<KeepAcrossScenes>();
+    const char* text = R"({"entities":[{"name":"First","components":[{"type":"Probe"}]},
+        {"name":"Manager","components":[{"type":"KeepAcrossScenes"}]},
+        {"name":"Next","components":[{"type":"Probe"}]},{"name":"Last","components":[{"type":"Probe"}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(text, "keeps", -1), nullptr);
+    for (const char* name : {"First", "Next", "Last"}) {
+        SCOPED_TRACE(name);
+        Entity* e = w.engine().find(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->getComponent<Probe>()->created, 1);
+    }
+    EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
+}
+
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     World w;
     w.engine().components().add<Probe>();
@@ -258,4 +290,17 @@ TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
                                  "\"activeInHierarchy\": false", "\"type\": \"Probe\"", "\"label\": \"hello\"",
                                  "\"target\": \"UI/Cover\"", "\"name\": \"DontDestroyOnLoad\""})
         EXPECT_NE(dump.find(fragment), std::string::npos) << fragment;
+
+    // Poses are spelled as fields are: the shortest form that reads back the same float.
+    Entity& placed = w.entity("Placed");
+    placed.transform().setLocalPosition({0.1f, 2.5f, -0.3f});
+    dump = SceneDump::write(w.engine());
+    const size_t at = dump.find("\"name\": \"Placed\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t position = dump.find("\"position\"", at);
+    ASSERT_NE(position, std::string::npos);
+    const std::string spelled = dump.substr(position, dump.find(']', position) - position);
+    EXPECT_NE(spelled.find("0.1,"), std::string::npos) << spelled;
+    EXPECT_NE(spelled.find("-0.3"), std::string::npos) << spelled;
+    EXPECT_EQ(spelled.find("0.100000"), std::string::npos) << spelled;
 }
