@@ -23,6 +23,7 @@
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdScreen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/registerUiTypes.h"
 
@@ -44,6 +45,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    adScreen_ = std::make_unique<AdScreen>();
+    provide(*adScreen_);
     navigation_ = std::make_unique<NavigationWorld>(*this);
     provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
