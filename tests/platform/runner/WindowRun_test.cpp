@@ -131,7 +131,8 @@ TEST_F(WindowRun, LandingAndMainSceneAreDrawn) {
 
     const DecodedImage main = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "9"}), "main");
     expectNotBlank(main);
-    const Rgb sky = meanColour(main, 0.0, 0.15), ground = meanColour(main, 0.85, 1.0);
+    // The ad banner covers the bottom of the screen; the ground shows above it.
+    const Rgb sky = meanColour(main, 0.0, 0.15), ground = meanColour(main, 0.70, 0.78);
     EXPECT_GT(sky.b, sky.r) << "the sky is bluish";
     EXPECT_GT(ground.r, ground.b + 20) << "the ground is sand";
 }
