@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -57,7 +58,12 @@ void callHook(Runtime& runtime, Behaviour& b, void (Behaviour::*hook)(), const c
 }
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> runtimesMade{0};
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    runNumber_ = ++runtimesMade;
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
     components_ = std::make_unique<ComponentRegistry>();
     routines_ = std::make_unique<RoutineScheduler>(*this);
@@ -271,6 +277,12 @@ void Runtime::refreshActive(Entity& e) {
         Entity* child = children[i];
         if (child->parent_ == &e && child->alive()) refreshActive(*child);
     }
+}
+
+void Runtime::takeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(movedTransforms_);
+    for (Transform* t : out) t->reported_ = false;
 }
 
 void Runtime::activateRoots(Scene& scene) {
@@ -490,6 +502,13 @@ void Runtime::removeDestroyed(const std::vector<Component*>& components, const s
         e->parent_ = nullptr;
         e->scene_ = nullptr;
     }
+    // No moved transform outlives its entity: what is dead, or below the dead, goes now.
+    if (!doomed.empty())
+        std::erase_if(movedTransforms_, [](Transform* t) {
+            for (const Entity* e = &t->entity(); e; e = e->parent())
+                if (!e->alive()) return true;
+            return false;
+        });
     // Freeing a root frees its subtree; components are freed after their hooks ran.
     doomed.clear();
     doomedComponents.clear();

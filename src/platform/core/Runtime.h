@@ -23,6 +23,7 @@ class Entity;
 class RoutineScheduler;
 class Scene;
 class Settings;
+class Transform;
 
 // How a runtime is set up. Tests use the defaults (manual clock, no sinks).
 struct RuntimeOptions {
@@ -48,6 +49,10 @@ struct RuntimeOptions {
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options);
+
+    // A number no other runtime of this process has had: for state that belongs
+    // to one run of the app (one runtime) rather than to the process.
+    uint64_t runNumber() const { return runNumber_; }
     virtual ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -131,6 +136,12 @@ public:
     void refreshActive(Entity& entity);
     // Brings the roots of a scene that just became loaded to life, in order.
     void activateRoots(Scene& scene);
+    // The watched transforms that moved (or whose entity's layer changed) since
+    // the last take, each once, in report order; `out` is replaced. Transforms of
+    // entities freed meanwhile are not in it.
+    void takeMovedTransforms(std::vector<Transform*>& out);
+    // Called by a watched transform when it moves.
+    void transformMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
 
     // The scenes, provided by the scene kind: searched for find(), the one new
     // roots go to, and the persistent scene.
@@ -148,6 +159,7 @@ protected:
     void runList(HookList list);
 
 private:
+    uint64_t runNumber_ = 0;
     template <class T>
     static constexpr char serviceKey = 0;
     [[noreturn]] static void missingService(const char* type);
@@ -181,6 +193,7 @@ private:
     std::vector<Entity*> dyingEntities_;
     std::vector<Component*> dyingComponents_;
     bool flushing_ = false;
+    std::vector<Transform*> movedTransforms_;
     // Scratch stacks of the snapshots that walks over children and components take.
     std::vector<Entity*> entityWalk_;
     std::vector<Behaviour*> behaviourWalk_;

@@ -32,7 +32,6 @@ struct CrowdAgentState {
     bool pending = false;     // a path is being computed
     bool failed = false;      // the last request found no path
     bool partial = false;     // the path ends short of the destination
-    float remainingDistance = 0;  // along the path corners; infinity when unknown
 };
 
 // The navigation service of the engine: one navigation mesh (built with
@@ -58,7 +57,11 @@ public:
     // True when the last build came from the cache.
     bool loadedFromCache() const { return fromCache_; }
     const std::string& lastHash() const { return hash_; }
+    // Drops the mesh and the crowd; agents join again once a mesh is built.
     void clear();
+    // Who built the current mesh (a NavMeshSurface), for it to clear the mesh when it goes.
+    const void* builder() const { return builder_; }
+    void setBuilder(const void* builder) { builder_ = builder; }
 
     // The nearest point on the mesh within `maxDistance` of `position`.
     bool samplePosition(Vector3 position, float maxDistance, Vector3& out) const;
@@ -76,6 +79,8 @@ public:
     void setAgentPosition(int agent, Vector3 position);
     void setAgentVelocity(int agent, Vector3 velocity);
     CrowdAgentState agentState(int agent) const;
+    // Along the path's corners to the destination; infinity while unknown, 0 without one.
+    float remainingDistance(int agent) const;
     int agentCount() const;
 
     // One frame: the crowd update, then the agent components follow their agents.
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::vector<Ref<NavMeshAgent>> agents_;
     bool fromCache_ = false;
+    const void* builder_ = nullptr;
     std::string hash_;
 };
 
