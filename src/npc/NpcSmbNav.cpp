@@ -62,8 +62,9 @@ void NpcSmbNav::onStateUpdate(Animator& animator, const AnimatorStateInfo&, int)
     agent->setDestination(point.destination.position);
     Vector3 wanted = agent->desiredVelocity();
 
+    NavMeshPathStatus status = agent->pathStatus();
     if (Vector3::distance(self.position(), agent->destination()) < agent->stoppingDistance &&
-        agent->pathStatus() == NavMeshPathStatus::PathComplete) {
+        status == NavMeshPathStatus::PathComplete) {
         if (point.action == 0) {
             animator.setInteger(actionParamHash, -1000);
             return;
@@ -89,7 +90,7 @@ void NpcSmbNav::onStateUpdate(Animator& animator, const AnimatorStateInfo&, int)
     }
 
     // Path repair: a path that failed or fell short is asked for again.
-    if (agent->pathStatus() != NavMeshPathStatus::PathComplete && !agent->pathPending()) {
+    if (status != NavMeshPathStatus::PathComplete && !agent->pathPending()) {
         agent->setStopped(true);
         agent->resetPath();
         agent->setDestination(point.destination.position);
@@ -126,8 +127,10 @@ void NpcSmbNav::onStateMove(Animator& animator, const AnimatorStateInfo&, int) {
     if (dt > 0) agent->setVelocity(animator.deltaPosition() / dt);
     Transform& self = animator.transform();
     Vector3 p = self.position();
-    self.setPosition({p.x, agent->nextPosition().y, p.z});
-    self.setRotation(animator.rootRotation());
+    float y = agent->nextPosition().y;
+    if (y != p.y) self.setPosition({p.x, y, p.z});
+    Quaternion turn = animator.rootRotation(), now = self.rotation();
+    if (turn.x != now.x || turn.y != now.y || turn.z != now.z || turn.w != now.w) self.setRotation(turn);
 }
 
 }  // namespace sanctuary

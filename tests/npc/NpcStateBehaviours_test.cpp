@@ -70,6 +70,44 @@ TEST(NpcSmbNav, WalksToTheNextPointAndCyclesTheRoute) {
     EXPECT_EQ(visited, (std::vector<int>{0, 1, 0, 1}));
 }
 
+TEST(NpcSmbNav, TurnAndForwardFollowTheDesiredDirectionThroughTheDamping) {
+    World world;
+    floorWithMesh(world);
+    // Facing north (+z) on point 0, the next point far to the east (+x).
+    Npc npc = makeNpc(world, "Npc", {point(-8, 0, 0, ActionPoint::HoldPoint::None, "", 0), point(8, 0)});
+    world.step(3);  // arrived at point 0 (no action): on to point 1
+    ASSERT_EQ(npc.controller->stateIndex, 0);
+    npc.animator->play("Navigate");
+    world.step(1);
+    ASSERT_EQ(npc.controller->stateIndex, 1);
+    npc.entity->transform().setEulerAngles({0, 0, 0});
+    float previous = npc.animator->getFloat("Turn");
+    world.step(8);
+    float turn = npc.animator->getFloat("Turn");
+    // On its way to +pi/2 (the target to the right), approached gradually.
+    EXPECT_GT(turn, previous);
+    EXPECT_GT(turn, 0.1f);
+    EXPECT_LT(turn, 3.1416f / 2);
+    EXPECT_LT(std::abs(npc.animator->getFloat("Forward")), 0.5f);
+}
+
+TEST(NpcSmbNav, ADriftingAgentIsPulledBackTowardsTheNpc) {
+    World world;
+    floorWithMesh(world);
+    Npc npc = makeNpc(world, "Npc", {point(0, 0, 4), point(6, 0)});
+    npc.agent->radius = 0.5f;
+    world.step(3);
+    auto* nav = npc.animator->getBehaviours<NpcSmbNav>().front();
+    ASSERT_GT(nav->snapStartTime, 0);  // snapping: the agent no longer moves the NPC
+    npc.agent->setNextPosition({2, npc.agent->nextPosition().y, 0});
+    world.step(1);
+    Vector3 self = npc.entity->transform().position();
+    Vector3 drift = npc.agent->nextPosition() - self;
+    drift.y = 0;
+    EXPECT_NEAR(drift.magnitude(), 1.8f, 0.1f);
+    EXPECT_GT(drift.x, 1.6f);
+}
+
 TEST(NpcSmbNav, WithoutItsNpcItRemovesItself) {
     World world;
     Entity& e = world.entity("Lonely");

@@ -40,7 +40,13 @@ Vector3 AnimationCurve::samplePosition(float time) const {
 Quaternion AnimationCurve::sampleRotation(float time) const {
     if (rotations.empty()) return Quaternion::identity();
     Segment s = segmentAt(times, time);
-    return Quaternion::slerp(rotations[s.first], rotations[s.second], s.t);
+    if (s.t <= 0) return rotations[s.first];
+    // Keys are close together: a normalized lerp is as good as a slerp here and much cheaper.
+    Quaternion a = rotations[s.first], b = rotations[s.second];
+    if (Quaternion::dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    float t = s.t;
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        .normalized();
 }
 
 float AnimationCurve::sampleValue(float time) const {

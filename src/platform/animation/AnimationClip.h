@@ -21,7 +21,7 @@ enum class CurveProperty : uint8_t {
 };
 
 // One keyframe curve. Keys are sorted by time (seconds, >= 0); values between
-// keys blend linearly (rotations by slerp), values outside hold the end keys.
+// keys blend linearly (rotations by normalized lerp), values outside hold the end keys.
 struct AnimationCurve {
     // The bone: a "/"-separated child path below the animator's entity; "" is that entity.
     std::string path;

@@ -94,7 +94,10 @@ void Animator::describe(Fields& fields) {
         }
 }
 
-void Animator::onCreate() { bind(); }
+void Animator::onCreate() {
+    // A play() before this hook bound the controller already and is kept.
+    if (!bound_) bind();
+}
 
 void Animator::onLateUpdate() { evaluate(runtime().time().deltaTime()); }
 
@@ -357,6 +360,8 @@ bool Animator::play(std::string_view state, int layer, float normalizedTime) {
 
 bool Animator::play(int32_t stateId, int layer, float normalizedTime) {
     if (!controller) return false;
+    // A controller given through the field before the created hook ran is bound now.
+    if (!bound_ || layers_.size() != controller->layers.size()) bind();
     if (layer < 0) {
         for (int l = 0; l < layerCount(); ++l)
             if (hasState(l, stateId)) {
@@ -537,7 +542,8 @@ bool Animator::stepLayer(int layer, float deltaTime) {
 void Animator::evaluate(float deltaTime) {
     // Instances of a replaced controller can go now: no callback runs on them.
     retired_.clear();
-    if (!bound_) bind();
+    // A controller written into the field after binding is picked up here.
+    if (!bound_ || (controller && layers_.size() != controller->layers.size())) bind();
     Transform& t = transform();
     rootPosition_ = t.position();
     rootRotation_ = t.rotation();
@@ -643,6 +649,10 @@ void Animator::samplePose() {
                 }
                 case CurveProperty::LocalRotation: {
                     Quaternion v = layerRotation_[b].normalized();
+                    if (w >= 1) {
+                        poseRotation_[b] = v;
+                        break;
+                    }
                     Quaternion base = poseSet_[b] ? poseRotation_[b] : (target ? target->transform().localRotation() : v);
                     poseRotation_[b] = nlerp(base, v, w);
                     break;
@@ -661,11 +671,18 @@ void Animator::samplePose() {
         if (!poseSet_[b]) continue;
         Binding& binding = bindings_[b];
         switch (binding.property) {
+            // Unchanged poses are not written: a write marks the bone's subtree as moved.
             case CurveProperty::LocalPosition:
-                if (Entity* e = binding.target.get()) e->transform().setLocalPosition(posePosition_[b]);
+                if (Entity* e = binding.target.get()) {
+                    Vector3 now = e->transform().localPosition(), p = posePosition_[b];
+                    if (now.x != p.x || now.y != p.y || now.z != p.z) e->transform().setLocalPosition(p);
+                }
                 break;
             case CurveProperty::LocalRotation:
-                if (Entity* e = binding.target.get()) e->transform().setLocalRotation(poseRotation_[b]);
+                if (Entity* e = binding.target.get()) {
+                    Quaternion now = e->transform().localRotation(), q = poseRotation_[b];
+                    if (now.x != q.x || now.y != q.y || now.z != q.z || now.w != q.w) e->transform().setLocalRotation(q);
+                }
                 break;
             case CurveProperty::Parameter:
                 if (binding.parameter >= 0) parameters_[static_cast<size_t>(binding.parameter)].value = poseValue_[b];
@@ -696,27 +713,35 @@ void Animator::clipRootMotion(const AnimationClip& clip, bool loop, const Slot& 
         clip.rootPositionCurve >= 0 ? &clip.curves[static_cast<size_t>(clip.rootPositionCurve)] : nullptr;
     const AnimationCurve* rot =
         clip.rootRotationCurve >= 0 ? &clip.curves[static_cast<size_t>(clip.rootRotationCurve)] : nullptr;
-    // Where the root is after `t` cycles: whole cycles add the cycle's displacement.
-    auto displacement = [&](float t) {
-        if (!pos) return Vector3{};
-        float cycles = loop ? std::floor(t) : 0;
-        float within = loop ? t - cycles : std::clamp(t, 0.0f, 1.0f);
-        Vector3 start = pos->samplePosition(0);
-        Vector3 cycle = pos->samplePosition(clip.length) - start;
-        return cycle * cycles + pos->samplePosition(within * clip.length) - start;
-    };
-    auto turn = [&](float t) {
-        if (!rot) return Quaternion::identity();
-        float cycles = loop ? std::floor(t) : 0;
-        float within = loop ? t - cycles : std::clamp(t, 0.0f, 1.0f);
-        Quaternion start = rot->sampleRotation(0);
-        Quaternion cycle = rot->sampleRotation(clip.length) * start.inverse();
-        Quaternion q = rot->sampleRotation(within * clip.length) * start.inverse();
-        for (int i = 0; i < static_cast<int>(cycles) && i < 64; ++i) q = q * cycle;
-        return q;
-    };
-    Vector3 d = displacement(slot.time) - displacement(slot.previousTime);
-    Quaternion r = turn(slot.time) * turn(slot.previousTime).inverse();
+    // This frame's change between the previous and the current normalized time;
+    // a cycle boundary in between adds the rest of the old cycle (and whole cycles).
+    float before = slot.previousTime, now = slot.time;
+    float cyclesBefore = loop ? std::floor(before) : 0, cyclesNow = loop ? std::floor(now) : 0;
+    float withinBefore = (loop ? before - cyclesBefore : std::clamp(before, 0.0f, 1.0f)) * clip.length;
+    float withinNow = (loop ? now - cyclesNow : std::clamp(now, 0.0f, 1.0f)) * clip.length;
+    int wraps = static_cast<int>(cyclesNow - cyclesBefore);
+    Vector3 d;
+    Quaternion r = Quaternion::identity();
+    if (pos) {
+        Vector3 a = pos->samplePosition(withinBefore), b = pos->samplePosition(withinNow);
+        if (wraps <= 0) {
+            d = b - a;
+        } else {
+            Vector3 start = pos->samplePosition(0), end = pos->samplePosition(clip.length);
+            d = (end - a) + (b - start) + (end - start) * static_cast<float>(wraps - 1);
+        }
+    }
+    if (rot) {
+        Quaternion a = rot->sampleRotation(withinBefore), b = rot->sampleRotation(withinNow);
+        if (wraps <= 0) {
+            r = b * a.inverse();
+        } else {
+            Quaternion start = rot->sampleRotation(0), end = rot->sampleRotation(clip.length);
+            Quaternion cycle = end * start.inverse();
+            r = (b * start.inverse()) * (end * a.inverse());
+            for (int i = 1; i < wraps && i < 8; ++i) r = r * cycle;
+        }
+    }
     position += d * weight;
     rotation = nlerp(rotation, rotation * r, weight);
 }

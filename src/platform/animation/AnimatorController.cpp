@@ -176,6 +176,7 @@ private:
         transition.duration = number(t, "duration", 0.25f, where);
         transition.offset = number(t, "offset", 0, where);
         if (transition.duration < 0) fail(where, "\"duration\" must be >= 0");
+        if (transition.offset < 0 || transition.offset > 1) fail(where, "\"offset\" must be within 0..1");
         const Json& conditions = array(t, "conditions", where);
         for (size_t i = 0; i < conditions.size(); ++i) {
             std::string cWhere = where + ".conditions[" + std::to_string(i) + "]";

@@ -24,6 +24,7 @@
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdScreen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/registerUiTypes.h"
 
@@ -45,6 +46,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    adScreen_ = std::make_unique<AdScreen>();
+    provide(*adScreen_);
     navigation_ = std::make_unique<NavigationWorld>(*this);
     provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -62,15 +65,14 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
 }
 
 Engine::~Engine() {
-    // Unload everything while the services still exist, so destroy hooks can use
-    // them; the objects kept across scene changes go too, so their destroy hooks
-    // run (class-wide instances and event subscriptions end with this engine).
+    // Unload everything while the services still exist, so destroy hooks can use them.
+    // The objects kept across scene changes end too: their destroy hooks run like
+    // any other's (a one-per-run component forgets its instance there).
     scenes_->unloadAll();
-    Scene& kept = scenes_->persistentScene();
-    std::vector<Entity*> roots;
-    for (int i = 0; i < kept.rootCount(); ++i) roots.push_back(&kept.root(i));
-    for (Entity* root : roots)
-        if (root->alive()) destroy(*root);
+    Scene& persistent = scenes_->persistentScene();
+    std::vector<Entity*> kept;
+    for (int i = 0; i < persistent.rootCount(); ++i) kept.push_back(&persistent.root(i));
+    for (Entity* root : kept) destroy(*root);
     flushDestroyed();
     scenes_.reset();
     navigation_->clear();

@@ -21,7 +21,11 @@ void NavMeshAgent::describe(Fields& fields) {
     fields.field("updateRotation", updateRotation);
 }
 
-NavigationWorld* NavMeshAgent::world() const { return runtime().findService<NavigationWorld>(); }
+NavigationWorld* NavMeshAgent::world() const {
+    // The service outlives every component; looking it up once per agent is enough.
+    if (!world_) world_ = runtime().findService<NavigationWorld>();
+    return world_;
+}
 
 void NavMeshAgent::onEnable() {
     if (auto* w = world()) {
@@ -135,7 +139,7 @@ float NavMeshAgent::remainingDistance() const {
     auto* w = world();
     if (!w || crowdIndex_ < 0) return std::numeric_limits<float>::infinity();
     if (!hasDestination_) return 0;
-    return w->agentState(crowdIndex_).remainingDistance;
+    return w->remainingDistance(crowdIndex_);
 }
 
 Vector3 NavMeshAgent::desiredVelocity() const {

@@ -73,6 +73,7 @@ private:
     void applySettings();
     NavigationWorld* world() const;
 
+    mutable NavigationWorld* world_ = nullptr;  // the engine's service, found once
     int crowdIndex_ = -1;
     Vector3 destination_;
     bool hasDestination_ = false;

@@ -287,7 +287,6 @@ CrowdAgentState NavigationWorld::agentState(int agent) const {
     const dtCrowdAgent* a = backend_->agent(agent);
     if (!a) {
         out.failed = true;
-        out.remainingDistance = std::numeric_limits<float>::infinity();
         return out;
     }
     out.position = toVector(a->npos);
@@ -301,12 +300,17 @@ CrowdAgentState NavigationWorld::agentState(int agent) const {
     out.failed = a->targetState == DT_CROWDAGENT_TARGET_FAILED || a->state == DT_CROWDAGENT_STATE_INVALID;
     out.partial = a->partial;
     out.steerTarget = a->ncorners > 0 ? toVector(&a->cornerVerts[0]) : out.target;
-    if (!out.hasTarget || out.pending) {
-        out.remainingDistance = out.hasTarget ? std::numeric_limits<float>::infinity() : 0;
-        return out;
-    }
+    return out;
+}
+
+float NavigationWorld::remainingDistance(int agent) const {
+    const dtCrowdAgent* a = backend_->agent(agent);
+    if (!a) return std::numeric_limits<float>::infinity();
+    CrowdAgentState s = agentState(agent);
+    if (!s.hasTarget) return 0;
+    if (s.pending) return std::numeric_limits<float>::infinity();
     float distance = 0;
-    Vector3 from = out.position;
+    Vector3 from = s.position;
     for (int i = 0; i < a->ncorners; ++i) {
         Vector3 corner = toVector(&a->cornerVerts[i * 3]);
         distance += Vector3::distance(from, corner);
@@ -314,9 +318,8 @@ CrowdAgentState NavigationWorld::agentState(int agent) const {
     }
     // The corners may stop short of the target when the path has more of them.
     if (a->ncorners == 0 || !(a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END))
-        distance += Vector3::distance(from, out.target);
-    out.remainingDistance = distance;
-    return out;
+        distance += Vector3::distance(from, s.target);
+    return distance;
 }
 
 int NavigationWorld::agentCount() const {
@@ -338,10 +341,9 @@ void NavigationWorld::update(float deltaTime) {
         for (auto& a : agents_)
             if (a->crowdIndex_ < 0) a->joinCrowd();
     updateCrowd(deltaTime);
-    // A hook called while following may add or remove agents: walk a snapshot.
-    auto snapshot = agents_;
-    for (auto& a : snapshot)
-        if (a && a->crowdIndex_ >= 0) a->followCrowd();
+    // Following only moves transforms (no hooks run), so the list cannot change under the walk.
+    for (auto& a : agents_)
+        if (NavMeshAgent* agent = a.get(); agent && agent->crowdIndex_ >= 0) agent->followCrowd();
 }
 
 void NavigationWorld::addAgentComponent(NavMeshAgent& agent) {

@@ -32,7 +32,6 @@ struct CrowdAgentState {
     bool pending = false;     // a path is being computed
     bool failed = false;      // the last request found no path
     bool partial = false;     // the path ends short of the destination
-    float remainingDistance = 0;  // along the path corners; infinity when unknown
 };
 
 // The navigation service of the engine: one navigation mesh (built with
@@ -76,6 +75,8 @@ public:
     void setAgentPosition(int agent, Vector3 position);
     void setAgentVelocity(int agent, Vector3 velocity);
     CrowdAgentState agentState(int agent) const;
+    // Along the path's corners to the destination; infinity while unknown, 0 without one.
+    float remainingDistance(int agent) const;
     int agentCount() const;
 
     // One frame: the crowd update, then the agent components follow their agents.

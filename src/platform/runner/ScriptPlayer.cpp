@@ -97,16 +97,15 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
         if (has("tap")) {
             Vector2 at = point(j["tap"], where, "tap");
             int count = j["tap"].is_object() ? j["tap"].value("count", 1) : 1;
-            if (count < 1) throw ScriptError(where + ": \"count\" must be at least 1");
+            if (count < 1 || count > 1000) throw ScriptError(where + ": \"count\" must be from 1 to 1000");
             // Repeated taps go down every other frame so each one is seen as its own touch.
-            action->step = [at, finger, count, remaining = count * 2](Engine& e, double, Action& a) mutable {
+            action->step = [at, finger, remaining = count * 2](Engine& e, double, Action& a) mutable {
                 if (remaining % 2 == 0)
                     e.input().rawFingerDown(finger, at);
                 else
                     e.input().rawFingerUp(finger);
                 if (--remaining == 0) a.finished = true;
             };
-            (void)count;
         }
         if (has("tapEntity")) {
             if (!j["tapEntity"].is_string()) throw ScriptError(where + ": \"tapEntity\" must be an entity path");
@@ -206,9 +205,13 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             int button = m.is_object() ? m.value("button", -1) : -1;
             bool down = m.is_object() ? m.value("down", false) : false;
             bool hasDown = m.is_object() && m.contains("down");
-            action->step = [=](Engine& e, double, Action& a) {
-                e.input().rawMouseMove(at);
-                if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+            action->step = [=, this](Engine& e, double, Action& a) {
+                if (mouseRoute_) {
+                    mouseRoute_(at, hasDown ? button : -1, down);
+                } else {
+                    e.input().rawMouseMove(at);
+                    if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+                }
                 a.finished = true;
             };
         }

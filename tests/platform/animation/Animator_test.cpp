@@ -239,6 +239,8 @@ TEST(Animator, BadAssetsFailWithTheFileAndKey) {
         {R"({"layers": [{"states": [{"name": "A", "clip": {"curves": [{"property": "position", "keys": [[1, 0, 0, 0], [0.5, 1, 1, 1]]}]}}]}]})",
          "rising"},
         {R"({"layers": [{"states": [{"name": "A", "clip": "missing.clip"}]}]})", "not found"},
+        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "hasExitTime": true, "offset": 2}]}]}]})",
+         "offset"},
         {"{", "test.controller"},
     };
     for (auto& c : cases) {
@@ -250,6 +252,19 @@ TEST(Animator, BadAssetsFailWithTheFileAndKey) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(Animator, PlayBeforeTheCreatedHookBindsTheControllerFirst) {
+    World world;
+    registerTestBehaviours(world);
+    Entity& npc = world.entity("Npc");
+    npc.setActive(false);
+    auto& animator = npc.addComponent<Animator>();
+    animator.controller = controllerFrom(world, exitTimeController);
+    EXPECT_TRUE(animator.play("C"));
+    npc.setActive(true);
+    world.step(1);
+    EXPECT_TRUE(animator.getCurrentAnimatorStateInfo(0).isName("C"));
 }
 
 TEST(Animator, FieldCurvesWriteComponentFields) {

@@ -86,16 +86,6 @@ const char* sceneText = R"({
   ]
 })";
 
-// Moves its root to the persistent scene when created, as the one-per-run components do.
-struct Keeper : Behaviour {
-    SANCTUARY_COMPONENT(Keeper)
-public:
-    int* destroyed = nullptr;
-    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
-    void onDestroy() override {
-        if (destroyed) ++*destroyed;
-    }
-};
 
 }  // namespace
 
@@ -291,16 +281,31 @@ TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
     EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
 }
 
-// One-per-run components clear their class-wide instance in their destroy hook,
-// so an engine that ends must run it for the objects kept across scene changes too.
-TEST(SceneLoad, AnEndingEngineRunsTheDestroyHooksOfKeptObjects) {
+namespace {
+
+// Counts its destroy hook in a counter that outlives the engine.
+struct CountsDestroy : Behaviour {
+    SANCTUARY_COMPONENT(CountsDestroy)
+public:
+    int* destroyed = nullptr;
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ObjectsKeptAcrossScenesEndWithTheEngine) {
     int destroyed = 0;
     {
         World w;
-        w.entity("Kept").addComponent<Keeper>().destroyed = &destroyed;
-        ASSERT_NE(w.engine().persistentScene().findPath("Kept"), nullptr);
+        Entity& kept = w.entity("Kept");
+        kept.addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.engine().dontDestroyOnLoad(kept);
+        w.entity("Plain").addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.step();
     }
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
