@@ -87,7 +87,7 @@ struct DotScene {
         auto& controller = marker.addComponent<infoController>();
         controller.point = Asset<InfoPoint>(
             "info/bronzeAltar.json",
-            std::make_shared<InfoPoint>(InfoPoint{"The bronze altar", "Five cubits square.", narrationUrl, ""}));
+            std::make_shared<InfoPoint>(InfoPoint{"The bronze altar", "Five cubits square.", narrationUrl, "", ""}));
 
         Entity& panelObject = engine->createEntity("RightPanelManager");
         panelObject.setActive(false);

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (readable) {
         file.save(award, quiet);
+        file.save(dots, quiet);
         std::string first = FileSystem::readText(file.path()).value_or("<missing>");
         PlayerData again;
         NewPlayerData againDots;

@@ -61,7 +61,7 @@ void infoController::activateInfo() {
     }
     const InfoPoint empty;
     const InfoPoint& p = point ? *point : empty;
-    panel->updateInfo(p.title, p.information);
+    panel->updateInfo(p.title, p.evidence.empty() ? p.information : p.information + "\n\n" + p.evidence);
     Selection.raise(this);
     if (!p.audio.empty()) {
         panel->URL = p.audio;

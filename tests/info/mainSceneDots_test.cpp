@@ -130,7 +130,7 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
     EXPECT_EQ(field(overPanel, marker(underPanel), "infoController", "showsSelected"), false);
 
     const Json& afterFirst = first.dumps[1];
-    EXPECT_EQ(field(afterFirst, "InfoUI/InfoPanel/Title", "Text", "text"), "The gate screen");
+    EXPECT_EQ(field(afterFirst, "InfoUI/InfoPanel/Title", "Text", "text"), "The gate of the courtyard");
     EXPECT_NE(field(afterFirst, "InfoUI/InfoPanel/Content", "Text", "text").get<std::string>().find("twenty cubits wide"),
               std::string::npos);
     EXPECT_EQ(field(afterFirst, "InfoUI/DotCounter", "Text", "text"), "01/68");
@@ -144,7 +144,7 @@ TEST(MainSceneDots, TappedDotsOpenCountSaveNarrateAndComeBackAfterARestart) {
 
     const Json& last = first.dumps[2];
     EXPECT_EQ(field(last, "InfoUI/DotCounter", "Text", "text"), "05/68");
-    EXPECT_EQ(field(last, "InfoUI/InfoPanel/Title", "Text", "text"), "The burnt offering");
+    EXPECT_EQ(field(last, "InfoUI/InfoPanel/Title", "Text", "text"), "The whole burnt offering");
     EXPECT_EQ(field(last, "AudioManager/Narrator", "AudioSource", "clip"), base + "/zone2/burntOffering.wav");
     // The fifth opened dot asked for an interstitial, which restarted the count.
     EXPECT_NE(first.log.find("Requesting Interstitial Ad."), std::string::npos);

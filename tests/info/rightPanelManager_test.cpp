@@ -94,7 +94,7 @@ TEST(rightPanelManager, OpeningDotsRecordsThemSavesAndCounts) {
     SharedDataDir data;
     {
         InfoWorld iw(data.path);
-        auto& gate = iw.addDot(0, "Gate", {0, 0, 5}, {"The gate", "Twenty cubits wide.", "", ""});
+        auto& gate = iw.addDot(0, "Gate", {0, 0, 5}, {"The gate", "Twenty cubits wide.", "", "", ""});
         auto& altar = iw.addDot(1, "Altar", {1, 0, 5});
         iw.addDot(2, "Table", {2, 0, 5});
         // The same name in another zone is the same dot.

@@ -51,6 +51,17 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    try {
+        readLines(lines, line, number, origin);
+    } catch (const Json::exception& e) {
+        // A value of the wrong type where an action reads it (a finger that is not a number, ...).
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        throw ScriptError(origin + ":" + std::to_string(number) + ": " + what);
+    }
+}
+
+void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& number, const std::string& origin) {
     while (std::getline(lines, line)) {
         ++number;
         std::string where = origin + ":" + std::to_string(number);

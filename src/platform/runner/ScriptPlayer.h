@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
 
 private:
     struct Action;
+    // Reads the script's lines into actions; `number` is the line being read.
+    void readLines(std::istringstream& lines, std::string& line, int& number, const std::string& origin);
     void run(double now);
 
     Engine& engine_;

@@ -323,7 +323,8 @@ void JsonFieldReader::endList() { stack_.pop_back(); }
 Json parseJson(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers out of range ("1e400") that the parser refuses as well.
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);

@@ -114,6 +114,12 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
     } catch (const SceneError& e) {
         runtime_.log().error("{0}", e.what());
         return nullptr;
+    } catch (const Json::exception& e) {
+        // A value of the wrong type where the builder reads it directly (a name that is not text, ...).
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        runtime_.log().error("{0}: {1}", origin, what);
+        return nullptr;
     }
 
     if (mode == LoadSceneMode::Single) unloadAll();

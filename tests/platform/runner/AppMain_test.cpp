@@ -80,6 +80,11 @@ TEST(AppMain, BadArgumentsAndScriptsNameTheProblemAndFail) {
         {"{\"at\": 1, \"tap\": [1, 2], \"key\": \"D\"}\n", "s.jsonl:1: one action per line"},
         {"{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 0}}\n", "\"seconds\" must be > 0"},
         {"not json\n", "s.jsonl:1: not valid JSON"},
+        // Values of the wrong type inside an action, and numbers out of range.
+        {"{\"at\": 1, \"pinch\": {\"center\": [1, 2], \"seconds\": \"long\"}}\n",
+         "s.jsonl:1: type must be number, but is string"},
+        {"# first\n{\"at\": 1e400, \"tap\": [1, 2]}\n", "s.jsonl:2: not valid JSON"},
+        {"{\"at\": 1, \"tap\": {\"x\": 1, \"y\": 2, \"count\": 100000}}\n", "\"count\" must be from 1 to 1000"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -142,7 +142,8 @@ TEST(UiRenderer, ImagesKeepTheirColourAlphaAndSprite) {
     EXPECT_EQ(quadsOf(list, &tinted)[0].rect, Rect(20, 20, 200, 100));
     EXPECT_TRUE(quadsOf(list, &clear).empty());
     ASSERT_EQ(quadsOf(list, &badge).size(), 1u);
-    const UiQuad& q = quadsOf(list, &badge)[0];
+    // A copy: quadsOf gives a fresh vector each call.
+    const UiQuad q = quadsOf(list, &badge)[0];
     const UiTextureSource& source = list.textures()[static_cast<size_t>(q.texture)];
     EXPECT_EQ(source.kind, UiTextureSource::Kind::Picture);
     EXPECT_EQ(source.file, "assets/sprites/badge.png");
