@@ -86,16 +86,6 @@ const char* sceneText = R"({
   ]
 })";
 
-// Moves its root to the persistent scene when created, as the one-per-run components do.
-struct Keeper : Behaviour {
-    SANCTUARY_COMPONENT(Keeper)
-public:
-    int* destroyed = nullptr;
-    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
-    void onDestroy() override {
-        if (destroyed) ++*destroyed;
-    }
-};
 
 }  // namespace
 
