@@ -1,10 +1,50 @@
 #!/usr/bin/env bash
-# Sets up, checks the includes against the layer table, builds and runs every test with ctest.
+# Sets up, builds and runs every test with ctest, then the sanitizer and fuzz runs:
+#   1. the whole suite, built plainly (build/, or $BUILD_DIR);
+#   2. the whole suite under the address and undefined-behaviour sanitizers ($BUILD_DIR-asan);
+#   3. the threaded parts (sign-in client and service, ads, web requests, the
+#      landing hand-off, streaming-asset copies) under the thread sanitizer ($BUILD_DIR-tsan);
+#   4. each fuzz target for FUZZ_SECONDS (default 8) when clang is installed ($BUILD_DIR-fuzz).
+# CI runs all of it. SANCTUARY_QUICK_TESTS=1 stops after step 1 (for a quick local run).
+# Any test that fails once fails the script: a flaky test is a failing test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+base="${BUILD_DIR:-$root/build}"
+jobs="${JOBS:-$(nproc)}"
 "$root/scripts/deps.sh"
-# An include against the layer table fails before anything is built.
-python3 "$root/scripts/check-includes.py"
 "$root/scripts/build.sh"
-cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure --timeout 300 -j "${JOBS:-$(nproc)}"
+(cd "$base" && ctest --output-on-failure --timeout 300 -j "$jobs")
+
+if [[ "${SANCTUARY_QUICK_TESTS:-0}" == 1 ]]; then
+  echo "test.sh: SANCTUARY_QUICK_TESTS=1, skipping the sanitizer and fuzz runs"
+  exit 0
+fi
+
+echo "== address and undefined-behaviour sanitizers: the whole suite"
+BUILD_DIR="$base-asan" "$root/scripts/build.sh" -DSANCTUARY_SANITIZE=address,undefined -DSANCTUARY_BUILD_BENCH=OFF
+(cd "$base-asan" &&
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --output-on-failure --timeout 600 -j "$jobs")
+
+echo "== thread sanitizer: the threaded parts"
+cmake -S "$root" -B "$base-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSANCTUARY_SANITIZE=thread -DSANCTUARY_BUILD_BENCH=OFF >/dev/null
+cmake --build "$base-tsan" --parallel "$jobs" --target test_platform test_app test_auth sanctuary-auth
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+tsan_run() {
+  local program="$1" filter="$2"
+  echo "-- $program $filter"
+  (cd "$root" && "$base-tsan/tests/$program" --gtest_filter="$filter" --gtest_brief=1)
+}
+tsan_run test_auth '*'
+tsan_run test_platform 'AuthClient*:ServiceUrl*:AdsProvider*:WebRequest*:AudioClipRequest*:DeepLinkReceiver*'
+tsan_run test_app 'Landing*:StartUpRun*:Manager*:AdInitializer*:loadScene*'
+unset TSAN_OPTIONS
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets, ${FUZZ_SECONDS:-8} s each"
+  FUZZ_DIR="$base-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-8}" JOBS="$jobs" "$root/scripts/fuzz.sh"
+else
+  echo "test.sh: clang++ is missing, the fuzz run is skipped"
+fi

@@ -6,6 +6,7 @@
 #include "platform/scene/AssetStore.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Operations.h"
+#include "platform/services/AdScreen.h"
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
@@ -21,6 +22,14 @@ void AdInitializer::operations(Operations& o) {
 }
 
 void AdInitializer::onCreate() { ensureProvider(); }
+
+void AdInitializer::onEnable() {
+    if (auto* screen = runtime().findService<AdScreen>()) screen->add(*this);
+}
+
+void AdInitializer::onDisable() {
+    if (auto* screen = runtime().findService<AdScreen>()) screen->remove(*this);
+}
 
 std::vector<std::shared_ptr<LoadableAd>> AdInitializer::heldAds() const { return {bannerView, interstitialAd}; }
 

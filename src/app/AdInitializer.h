@@ -53,12 +53,15 @@ public:
     // The ads provider this component loads from, made when it is created
     // (serving the creatives in <assets>/ads).
     AdsProvider& adsProvider() const { return *provider_; }
-    // The banner and the current interstitial, for the interface's drawing.
+    // The banner and the current interstitial, for the interface's drawing
+    // (listed on the runtime's AdScreen while the component is enabled).
     std::vector<std::shared_ptr<LoadableAd>> heldAds() const override;
 
     void describe(Fields& f) override;
     void operations(Operations& o) override;
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onUpdate() override;
     void onDestroy() override;

@@ -121,11 +121,13 @@ AuthClient::User Manager::user() const { return binding_->signedIn.load()->user;
 std::string Manager::displayName() const { return binding_->signedIn.load()->displayName; }
 std::string Manager::emailAddress() const { return binding_->signedIn.load()->emailAddress; }
 
+bool Manager::clientStarted(const Runtime& runtime) { return clientStartedIn_ == runtime.runNumber(); }
+
 void Manager::onCreate() {
     binding_->log = &runtime().log();
     runtime().log().info("awake {0}", triggerGo.load());
     triggerGo.store(true);
-    if (!AuthClient::hasDefaultInstance()) startClient();
+    if (clientStartedIn_.exchange(runtime().runNumber()) != runtime().runNumber()) startClient();
 }
 
 void Manager::startClient() {
@@ -241,6 +243,7 @@ void Manager::resetProcessStateForTests() {
     if (std::shared_ptr<AuthClient> client = auth.load()) client->stateChanged().unsubscribe(EventToken{changed});
     DeepLinkReceiver::instance().unsubscribe(EventToken{dynamicLinkToken_.exchange(0)});
     auth.store(nullptr);
+    clientStartedIn_ = 0;
     triggerGo.store(false);
     onLoginChange.clear();
     onBusyChange.clear();

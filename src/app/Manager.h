@@ -60,11 +60,11 @@ public:
     // The error lives only for the call.
     static inline Event<const ServiceError*> onError;
 
-    // True once the client's start-up has been requested (the process-wide
-    // client exists; AuthClient::resetDefaultInstance forgets it).
-    static bool clientStarted() { return AuthClient::hasDefaultInstance(); }
-    // TEST SUPPORT ONLY: forgets the process-wide state (`auth`, `triggerGo`,
-    // the handlers bound to the client and the deep-link
+    // True once the client's start-up has been requested in this run of the app
+    // (the runtime): a second landing scene of the run starts no second client.
+    static bool clientStarted(const Runtime& runtime);
+    // TEST SUPPORT ONLY: forgets the process-wide state (client-started flag,
+    // `auth`, `triggerGo`, the handlers bound to the client and the deep-link
     // receiver, every event subscriber), because tests build a fresh engine
     // each. Shut the client down first (AuthClient::resetDefaultInstance), so
     // that no callback runs meanwhile. Never called by the app.
@@ -119,6 +119,8 @@ public:
 private:
     void startClient();
 
+    // The run number of the runtime that started the client, 0 for none.
+    static inline std::atomic<uint64_t> clientStartedIn_{0};
     // Tokens of the handlers bound to the client and to the deep-link receiver.
     static inline std::atomic<uint64_t> stateChangedToken_{0};
     static inline std::atomic<uint64_t> dynamicLinkToken_{0};

@@ -1,6 +1,9 @@
 #include "camera/jumpToManager.h"
 
-#include "camera/LocationPanels.h"
+#include "info/animationController.h"
+#include "info/audioController.h"
+#include "info/infoManager.h"
+#include "info/toggleImages.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Operations.h"
@@ -41,9 +44,7 @@ void jumpToManager::describe(Fields& f) {
 void jumpToManager::operations(Operations& o) { o.add("jumpTo", this, &jumpToManager::jumpTo); }
 
 void jumpToManager::onStart() {
-    // The location animations sit on this object unless the scene names another;
-    // without them the jump goes on with the other panels.
-    if (!myAnimations && entity().getComponentByTypeName("animationController")) myAnimations = &entity();
+    if (!myAnimations) myAnimations = entity().getComponent<animationController>();
     if (Entity* ui = runtime().find("UI")) camfade = ui->getComponent<fadeManager>();
     if (Entity* player = playerTransform.get()) playerCollider = player->getComponent<CapsuleCollider>();
 }
@@ -56,10 +57,10 @@ void jumpToManager::jumpTo(int i) {
         runtime().log().warning("jumpToManager: no location {0} to jump to", i);
         return;
     }
-    LocationPanels panels(runtime().log());
     if (fadeManager* fade = camfade.get()) fade->FadeInFadeOut(0.5f);
     if (Entity* world = scene.get()) world->transform().setLocalRotation(Quaternion::identity());
-    panels.hideAnimation(myAnimations.get());
+    animationController* animations = myAnimations.get();
+    if (animations) animations->hideAnimation();
     if (ScrollView* scroll = infoScroll.get()) scroll->setVerticalNormalizedPosition(1);
     const bool skyFlag = static_cast<size_t>(i) < jumpToSky.size() && jumpToSky[static_cast<size_t>(i)];
     if (inSky && !skyFlag) {
@@ -68,14 +69,16 @@ void jumpToManager::jumpTo(int i) {
         stopRoutine(waiting_);
         waiting_ = startRoutine(waitForCam());
     }
-    panels.changeCurrentAnimation(myAnimations.get(), i);
-    if (panels.userWantsAudio(audioButton.get())) {
-        panels.playAnimation(myAnimations.get());
-        panels.jumpToAudio(myAudio.get(), i);
+    if (animations) animations->currentAnimation = i;
+    // Without a narration toggle the narration counts as wanted, its default.
+    const toggleImages* toggle = audioButton.get();
+    if (!toggle || toggle->userWantsAudio()) {
+        if (animations) animations->playAnimation();
+        if (audioController* audio = myAudio.get()) audio->jumpToAudio(i);
     } else {
-        panels.changeAudio(myAudio.get(), i);
+        if (audioController* audio = myAudio.get()) audio->changeAudio(i);
     }
-    panels.updateLocationIndex(myInfo.get(), i);
+    if (infoManager* info = myInfo.get()) info->updateLocationIndex(i);
     if (CapsuleCollider* capsule = playerCollider.get()) capsule->setEnabled(false);
     target = marker;
     Transform& mark = marker->transform();

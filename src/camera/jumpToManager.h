@@ -13,17 +13,18 @@ namespace sanctuary {
 class CapsuleCollider;
 class Entity;
 class ScrollView;
+class animationController;
+class audioController;
 class fadeManager;
+class infoManager;
+class toggleImages;
 
 // Carries the player to a chosen location in one second behind a fade and
 // switches the location's animation, narration and texts. The move runs at
 // physics steps, linear in time; the player's capsule is off while it runs.
 // From the sky it first waits half a second for the fade unless the location's
 // jumpToSky flag says otherwise.
-//
-// The location panels are the objects carrying toggleImages (audioButton),
-// audioController (myAudio), infoManager (myInfo) and animationController (this
-// object unless myAnimations names another).
+// Each location panel that is not set is skipped.
 class jumpToManager : public Behaviour {
     SANCTUARY_COMPONENT(jumpToManager)
 public:
@@ -31,9 +32,11 @@ public:
     std::vector<Ref<Entity>> jumpLocations;
     // Per location: true when the jump needs no wait for the fade in the sky.
     std::vector<bool> jumpToSky;
-    Ref<Entity> audioButton;
-    Ref<Entity> myAudio;
-    Ref<Entity> myInfo;
+    // The narration toggle: whether the user wants narration.
+    Ref<toggleImages> audioButton;
+    // Location audio and the location info panel.
+    Ref<audioController> myAudio;
+    Ref<infoManager> myInfo;
     // The world root; its turn is undone by a jump.
     Ref<Entity> scene;
     // The jump waits for the fade unless the location's jumpToSky is set.
@@ -45,7 +48,8 @@ public:
     bool startMoving = false;
     // False while the fade wait runs.
     bool camDone = true;
-    Ref<Entity> myAnimations;
+    // Location animations; the one on this object unless the scene names another.
+    Ref<animationController> myAnimations;
     Quaternion camStartAngle;
     Quaternion playerAngleStart;
     Quaternion endAngleForPlayer;

@@ -10,6 +10,7 @@
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/ui/UiRenderer.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -198,4 +199,35 @@ TEST(AdInitializer, DestroyedWhileLoadingNoHandlerRunsAfterwards) {
     a.world.step();
     EXPECT_FALSE(a.world.log().containsFragment("Banner loaded"));
     EXPECT_FALSE(a.world.log().containsFragment("HandleIntAdLoaded"));
+}
+
+// What a user sees: the loaded banner drawn over the interface on the request's
+// purple, the interstitial over everything once shown; a disabled component's
+// ads leave the screen.
+TEST(AdInitializer, ItsAdsAreDrawnWhileItIsEnabled) {
+    Ads a;
+    a.make();
+    a.world.step();
+    ASSERT_TRUE(a.logged("Banner loaded"));
+    UiRenderer renderer(a.world.engine());
+    auto quadsOf = [&](const void* owner) {
+        std::vector<UiQuad> out;
+        for (const UiQuad& q : renderer.build(1920, 1080).quads())
+            if (q.owner == owner) out.push_back(q);
+        return out;
+    };
+    const std::vector<UiQuad> banner = quadsOf(a.ads->bannerView.get());
+    ASSERT_FALSE(banner.empty());
+    EXPECT_EQ(banner[0].rect.y, 0);
+    EXPECT_NEAR(banner[0].color.r, 0x9B / 255.0f, 1e-5);
+
+    a.clicks(5);
+    ASSERT_TRUE(a.logged("HandleIntAdLoaded event received"));
+    const std::vector<UiQuad> full = quadsOf(a.ads->interstitialAd.get());
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full[0].rect, Rect(0, 0, 1920, 1080));
+
+    a.ads->setEnabled(false);
+    EXPECT_TRUE(quadsOf(a.ads->bannerView.get()).empty());
+    EXPECT_TRUE(quadsOf(a.ads->interstitialAd.get()).empty());
 }

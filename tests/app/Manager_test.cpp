@@ -32,7 +32,12 @@ TEST_F(Landing, ShowsTheLoadingScreenOnFrameOneAndHandsOffOnFrameTwo) {
     ASSERT_EQ(landing->name(), "landing");
     EXPECT_TRUE(w.log().contains("awake False"));
     EXPECT_TRUE(Manager::triggerGo);
-    EXPECT_TRUE(Manager::clientStarted());
+    EXPECT_TRUE(Manager::clientStarted(w.engine()));
+    // Another run of the app in the same process (a fresh runtime) starts its own.
+    {
+        World another;
+        EXPECT_FALSE(Manager::clientStarted(another.engine()));
+    }
 
     // No service answers: the failure is logged with its status, busy is
     // lowered, no client is kept; the hand-off does not depend on it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -92,10 +93,15 @@ TEST(loadScene, OnAndroidCopiesEachEntryThenStartsTwentySecondsLater) {
     u.ship("levels/zone one/points.bin", std::string("\x01\x00\xff", 3));
 
     u.world.step();
-    // The first frame makes the extra folder and is already fetching the first entry.
+    // The first frame makes the extra folder and starts fetching the first entry.
+    // The fetch runs on the web worker: it may already be done when the routine
+    // first looks, and then the same frame goes on to write the copy.
     EXPECT_TRUE(u.loader->obbisok);
     EXPECT_TRUE(fs::is_directory(u.data / "persistentDataPath"));
-    EXPECT_EQ(u.title->text, "Reading streaming assets from " + u.streaming.string());
+    const std::vector<std::string> firstFrameTitles = {"Reading streaming assets from " + u.streaming.string(),
+                                                       "Extracting AndroidManifest1.xml to Persistant Data"};
+    EXPECT_NE(std::find(firstFrameTitles.begin(), firstFrameTitles.end(), u.title->text), firstFrameTitles.end())
+        << u.title->text;
 
     ASSERT_TRUE(u.stepUntil([&] { return fs::exists(u.data / "levels/zone one/points.bin"); }));
     double copied = u.world.now();

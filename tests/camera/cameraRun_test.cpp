@@ -97,7 +97,7 @@ TEST(CameraRun, GroundLookTurnsAgainstTheDragAndTheTouchPadWalks) {
     const std::vector<Dump> d = run("ground",
                                     {
                                         // Half the 1920-pixel width to the right: the view turns 90 to the left.
-                                        R"({"at": 7, "drag": {"from": [600, 700], "to": [1560, 700], "seconds": 0.5}})",
+                                        R"({"at": 7, "drag": {"from": [600, 500], "to": [1560, 500], "seconds": 0.5}})",
                                         // Begins on the touch pad: walks, never turns.
                                         R"({"at": 8, "drag": {"from": [200, 280], "to": [200, 400], "seconds": 1}})",
                                         // A drag far up the screen stops at the downward limit.

@@ -7,9 +7,15 @@
 #include "camera/changeView.h"
 #include "camera/doubleTap.h"
 #include "camera/jumpToManager.h"
-#include "platform/core/Fields.h"
+#include "info/animationController.h"
+#include "info/audioController.h"
+#include "info/infoManager.h"
+#include "info/toggleImages.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Mathf.h"
-#include "platform/core/Operations.h"
+#include "platform/ui/Text.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/ScrollView.h"
@@ -21,52 +27,6 @@
 using namespace sanctuary;
 using namespace sanctuary::test;
 
-namespace fake {
-
-// Stand-ins of the guided location panels that record the calls they get, in
-// the order they get them, into one shared list.
-struct Calls {
-    std::vector<std::string> list;
-};
-
-class animationController : public Behaviour {
-    SANCTUARY_COMPONENT(animationController)
-public:
-    Calls* calls = nullptr;
-    void operations(Operations& o) override {
-        o.add("hideAnimation", [this] { calls->list.push_back("hideAnimation"); });
-        o.addInt("changeCurrentAnimation", [this](int i) { calls->list.push_back("currentAnimation " + std::to_string(i)); });
-        o.add("playAnimation", [this] { calls->list.push_back("playAnimation"); });
-    }
-};
-
-class audioController : public Behaviour {
-    SANCTUARY_COMPONENT(audioController)
-public:
-    Calls* calls = nullptr;
-    void operations(Operations& o) override {
-        o.addInt("jumpToAudio", [this](int i) { calls->list.push_back("jumpToAudio " + std::to_string(i)); });
-        o.addInt("changeAudio", [this](int i) { calls->list.push_back("changeAudio " + std::to_string(i)); });
-    }
-};
-
-class infoManager : public Behaviour {
-    SANCTUARY_COMPONENT(infoManager)
-public:
-    Calls* calls = nullptr;
-    void operations(Operations& o) override {
-        o.addInt("updateLocationIndex", [this](int i) { calls->list.push_back("updateLocationIndex " + std::to_string(i)); });
-    }
-};
-
-class toggleImages : public Behaviour {
-    SANCTUARY_COMPONENT(toggleImages)
-public:
-    bool audioPlaying = true;
-    void describe(Fields& f) override { f.field("audioPlaying", audioPlaying); }
-};
-
-}  // namespace fake
 
 namespace {
 
@@ -74,10 +34,10 @@ void expectAngle(float actual, float expected, float tolerance = 0.05f) {
     EXPECT_NEAR(Mathf::deltaAngle(expected, actual), 0, tolerance) << actual << " vs " << expected;
 }
 
-// A player and camera, two location markers and the location panels.
+// A player and camera, two location markers and the location panels: two
+// animated location objects, 14 narration clips and an info panel.
 struct JumpRig {
     World w;
-    fake::Calls calls;
     Entity& ui = w.entity("UI");
     fadeManager& fade = ui.addComponent<fadeManager>();
     Entity& world = w.entity("World");
@@ -87,8 +47,17 @@ struct JumpRig {
     CapsuleCollider& capsule = player.addComponent<CapsuleCollider>();
     Entity& marker0 = w.entity("Marker0");
     Entity& marker1 = w.entity("Marker1");
+    Entity& animated0 = w.entity("Animated0");
+    Entity& animated1 = w.entity("Animated1");
     Entity& manager = w.entity("JumpManager");
-    fake::toggleImages& toggle = w.entity("AudioButton").addComponent<fake::toggleImages>();
+    Entity& gameManager = w.entity("GameManager");
+    Entity& infoPanel = w.entity("InfoPanel");
+    Text& title = w.entity("Title", &infoPanel).addComponent<Text>();
+    AudioSource& source = gameManager.addComponent<AudioSource>();
+    animationController& animations = manager.addComponent<animationController>();
+    audioController& audio = gameManager.addComponent<audioController>();
+    infoManager& info = gameManager.addComponent<infoManager>();
+    toggleImages& toggle = w.entity("AudioButton").addComponent<toggleImages>();
     jumpToManager& jump = manager.addComponent<jumpToManager>();
 
     JumpRig() {
@@ -97,14 +66,24 @@ struct JumpRig {
         marker0.transform().setPosition({10, 0, 5});
         marker1.transform().setPosition({-20, 0, 0});
         marker1.transform().setLocalEulerAngles({10, 30, 20});
-        manager.addComponent<fake::animationController>().calls = &calls;
-        Entity& audio = w.entity("Audio");
-        audio.addComponent<fake::audioController>().calls = &calls;
-        Entity& info = w.entity("Info");
-        info.addComponent<fake::infoManager>().calls = &calls;
+        animated0.addComponent<Animator>();
+        animated1.addComponent<Animator>();
+        animated1.setActive(false);
+        animations.animations = {animated0, animated1};
+        for (int i = 0; i < 14; ++i) {
+            audio.clips.push_back(Asset<AudioClip>(
+                "clip" + std::to_string(i), std::make_shared<AudioClip>("clip" + std::to_string(i), 1, 8000, std::vector<float>(800))));
+            info.InfoTitles.push_back("Title " + std::to_string(i));
+            info.InfoTexts.push_back("Text " + std::to_string(i));
+        }
+        info.MediaPanels.resize(14);
+        info.ScripturePanels.resize(14);
+        w.entity("Body", &infoPanel);
+        w.entity("Text", &infoPanel.child(1)).addComponent<Text>();
+        info.InfoPanel = infoPanel;
         jump.jumpLocations = {marker0, marker1};
         jump.jumpToSky = {false, true};
-        jump.audioButton = toggle.entity();
+        jump.audioButton = toggle;
         jump.myAudio = audio;
         jump.myInfo = info;
         jump.scene = world;
@@ -160,17 +139,26 @@ TEST(jumpToManager, FromTheSkyALocationWithoutItsFlagWaitsForTheFade) {
     }
 }
 
-TEST(jumpToManager, SwitchesTheLocationPanelsInOrder) {
+TEST(jumpToManager, SwitchesTheLocationPanels) {
     for (bool narration : {true, false}) {
         SCOPED_TRACE(narration ? "narration on" : "narration off");
         JumpRig r;
         r.toggle.audioPlaying = narration;
         r.jump.jumpTo(1);
-        const std::vector<std::string> on = {"hideAnimation", "currentAnimation 1", "playAnimation", "jumpToAudio 1",
-                                             "updateLocationIndex 1"};
-        const std::vector<std::string> off = {"hideAnimation", "currentAnimation 1", "changeAudio 1",
-                                              "updateLocationIndex 1"};
-        EXPECT_EQ(r.calls.list, narration ? on : off);
+        // The previous location's animation is hidden, the new one is current.
+        EXPECT_FALSE(r.animated0.activeSelf());
+        EXPECT_FALSE(r.animated0.getComponent<Animator>()->getBool("start"));
+        EXPECT_EQ(r.animations.currentAnimation, 1);
+        // Narration on: the animation starts and the clip plays; off: only the clip is chosen.
+        EXPECT_EQ(r.animated1.activeSelf(), narration);
+        EXPECT_EQ(r.animated1.getComponent<Animator>()->getBool("start"), narration);
+        ASSERT_TRUE(r.source.clip());
+        EXPECT_EQ(r.source.clip()->name(), "clip1");
+        EXPECT_EQ(r.source.isPlaying(), narration);
+        EXPECT_EQ(r.audio.currentAudio, narration ? 13 : 1);
+        EXPECT_EQ(r.info.currentLocationIndex, 1);
+        EXPECT_EQ(r.title.text, "Title 1");
+        EXPECT_EQ(r.w.log().count(LogLevel::Error), 0);
     }
 }
 
@@ -181,7 +169,7 @@ TEST(jumpToManager, ALocationWithoutAMarkerIsRefused) {
     r.w.stepSeconds(1.2);
     expectNear(r.player.transform().position(), {1, 2, 3});
     EXPECT_TRUE(r.capsule.enabled());
-    EXPECT_TRUE(r.calls.list.empty());
+    EXPECT_EQ(r.animations.currentAnimation, 0);
     EXPECT_EQ(r.w.log().count(LogLevel::Warning), 3);
 }
 

@@ -246,6 +246,8 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_FALSE(r.hidden[3]->activeSelf());
     EXPECT_FALSE(r.vfx.activeSelf());
     EXPECT_TRUE(r.movement().inNormalView);
+    r.w.step();
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("cameraAnimation"));
 
     // Going up: the ground look still answers a drag.
     r.w.stepSeconds(1.5);
@@ -259,6 +261,8 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_FALSE(r.movement().inNormalView);
     EXPECT_FALSE(r.animator.enabled());
     expectNear(r.world.transform().position(), {3, 0, 4});  // the scene move ran at the end
+    // The camera went up with the animation and stays there.
+    expectNear(r.camera.transform().localPosition(), {0, 25, -15}, 0.3f);
     // Now a drag slides the pivot.
     r.drag(0, {500, 300}, {{600, 300}});
     EXPECT_GT(r.pivot.transform().localPosition().magnitude(), 1.9f);
@@ -280,6 +284,8 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     EXPECT_TRUE(r.hidden[3]->activeSelf());
     EXPECT_TRUE(r.animator.enabled());
     EXPECT_EQ(r.body.constraints(), -15);
+    r.w.step();
+    EXPECT_TRUE(r.animator.getCurrentAnimatorStateInfo(0).isName("returnAnimation"));
 
     // Coming down: the sky controls still answer for two seconds.
     r.w.stepSeconds(1.9);
@@ -288,6 +294,7 @@ TEST(playerMovementViewSwitch, EachViewTakesOverTwoSecondsAfterItsSwitch) {
     r.w.stepSeconds(0.1);
     EXPECT_TRUE(r.movement().inNormalView);
     EXPECT_EQ(r.body.constraints(), 116);
+    expectNear(r.camera.transform().localPosition(), {0, 0, 0}, 0.3f);
 }
 
 TEST(playerMovementViewSwitch, TheSwitchThatFinishesLastDecidesTheView) {

@@ -142,6 +142,22 @@ TEST(Narration, ACachedNarrationPlaysWithTheServerStopped) {
     EXPECT_EQ(clipName(*offline.narrator), url);
 }
 
+TEST(Narration, PlayAudioPlaysAGivenClipOrSaysThereIsNone) {
+    InfoWorld iw;
+    Entity& fps = iw.world.entity("FPS");
+    fps.setTag("FPS");
+    auto& fpsText = fps.addComponent<Text>();
+    iw.start();
+    iw.panel->playAudio(nullptr);
+    EXPECT_EQ(fpsText.text, "no clip");
+    EXPECT_FALSE(iw.narrator->isPlaying());
+    iw.panel->playAudio(std::make_shared<AudioClip>("given", 1, 1000, std::vector<float>(1000, 0.1f)));
+    EXPECT_TRUE(iw.narrator->isPlaying());
+    EXPECT_EQ(clipName(*iw.narrator), "given");
+    iw.panel->updateAudioURL("zone1/gate.wav");
+    EXPECT_EQ(iw.panel->URL, "zone1/gate.wav");
+}
+
 TEST(Narration, NamesWithoutASchemeAreTakenUnderTheBaseUrl) {
     struct Case {
         const char* base;

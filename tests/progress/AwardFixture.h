@@ -217,6 +217,7 @@ private:
         right->backgroundPanelAnim = *rightBackground;
         right->infoPanelAnim = *infoTween;
         right->searchPanelAnim = world.entity("Search", &rightObject).addComponent<PanelTween>();
+        right->infoDotsParent = *dotParents[0]->parent();
         Entity& leftObject = world.entity("LeftPanel");
         left = &leftObject.addComponent<leftPanelManager>();
         leftTween = &leftObject.addComponent<PanelTween>();

@@ -128,6 +128,8 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     script += app.dumpLine(3.6, "teleported.json");
     script += "{\"at\": 4.0, \"key\": \"F\"}\n";
     script += app.dumpLine(4.2, "artifact.json");
+    // The reveal: background picture and title 0.2 s after the panel opened, the description 0.5 s later.
+    script += app.dumpLine(4.45, "reveal.json");
     script += "{\"at\": 4.5, \"click\": \"AwardUI/AwardPanel/Content/CollectButton\"}\n";
     script += app.dumpLine(6.5, "collected.json");
     ASSERT_EQ(app.run(script, 6.6), 0);
@@ -171,6 +173,14 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     EXPECT_EQ(artifact.text(content + "Title"), "Artifact Found!");
     EXPECT_EQ(artifact.fields(content + "Img", "Image")["sprite"], "sprites/artifacts/Jar of Manna.png");
     EXPECT_EQ(artifact.fields(content + "CollectButton", "Image")["sprite"], "sprites/awards/buttonBlackLabel.png");
+
+    Dump reveal = app.dump("reveal.json");
+    EXPECT_TRUE(reveal.active(content + "Title"));
+    EXPECT_TRUE(reveal.active(content + "BackgroundImg"));
+    EXPECT_FALSE(reveal.active(content + "Description"));
+    EXPECT_EQ(reveal.fields(content + "Title", "Animator")["currentStates"], Json::parse(R"(["ArtipanelTitleFadeIn"])"));
+    EXPECT_EQ(reveal.fields(content + "BackgroundImg", "Animator")["currentStates"],
+              Json::parse(R"(["ArtipanelImgUpDownExpand"])"));
 
     Dump collected = app.dump("collected.json");
     EXPECT_FALSE(collected.active(panel));

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
 #include "support/World.h"
 #include "ui/fadeManager.h"
 #include "ui/toggleMap.h"
@@ -240,3 +243,53 @@ TEST(toggleMap, WithoutAFadeManagerNothingIsSwitched) {
 }
 
 }  // namespace
+
+// What a user sees: while covered the cover is drawn over the whole screen in
+// fadeInColor, in front of the rest of the interface; once faded out nothing of it is drawn.
+TEST(fadeManager, TheCoverIsDrawnOverTheInterfaceUntilItHasFadedOut) {
+    World w;
+    w.input().screen().width = 800;
+    w.input().screen().height = 400;
+    Entity& ui = w.entity("UI");
+    ui.addComponent<Canvas>();
+    Entity& button = w.entity("Button", &ui);
+    button.addComponent<RectTransform>();
+    Image& buttonImage = button.addComponent<Image>();
+    Entity& cover = w.entity("Cover", &ui);
+    RectTransform& stretch = cover.addComponent<RectTransform>();
+    stretch.anchorMin = {0, 0};
+    stretch.anchorMax = {1, 1};
+    stretch.sizeDelta = {0, 0};
+    Image& image = cover.addComponent<Image>();
+    fadeManager& fade = ui.addComponent<fadeManager>();
+    fade.fadeInColor = covered;
+    fade.originalColor = uncovered;
+    fade.thisImage = Ref<Entity>(cover);
+    cover.setActive(false);
+    w.step();
+
+    UiRenderer renderer(w.engine());
+    auto coverQuads = [&] {
+        std::vector<UiQuad> out;
+        for (const UiQuad& q : renderer.build(800, 400).quads())
+            if (q.owner == &image) out.push_back(q);
+        return out;
+    };
+    EXPECT_TRUE(coverQuads().empty());
+
+    fade.FadeOut(0.5f);
+    w.step();
+    ASSERT_EQ(coverQuads().size(), 1u);
+    EXPECT_EQ(coverQuads()[0].rect, Rect(0, 0, 800, 400));
+    EXPECT_EQ(coverQuads()[0].color, covered);
+    EXPECT_EQ(renderer.build(800, 400).quads().back().owner, &image);
+    EXPECT_EQ(renderer.build(800, 400).quads().front().owner, &buttonImage);
+
+    // Half-way through the out-phase the cover is partly see-through.
+    w.stepSeconds(0.75);
+    ASSERT_EQ(coverQuads().size(), 1u);
+    EXPECT_GT(coverQuads()[0].color.a, 0.1f);
+    EXPECT_LT(coverQuads()[0].color.a, 0.9f);
+    w.stepSeconds(0.5);
+    EXPECT_TRUE(coverQuads().empty());
+}

@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -57,7 +58,12 @@ void callHook(Runtime& runtime, Behaviour& b, void (Behaviour::*hook)(), const c
 }
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> runtimesMade{0};
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    runNumber_ = ++runtimesMade;
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
     components_ = std::make_unique<ComponentRegistry>();
     routines_ = std::make_unique<RoutineScheduler>(*this);

@@ -48,6 +48,10 @@ struct RuntimeOptions {
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options);
+
+    // A number no other runtime of this process has had: for state that belongs
+    // to one run of the app (one runtime) rather than to the process.
+    uint64_t runNumber() const { return runNumber_; }
     virtual ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -148,6 +152,7 @@ protected:
     void runList(HookList list);
 
 private:
+    uint64_t runNumber_ = 0;
     template <class T>
     static constexpr char serviceKey = 0;
     [[noreturn]] static void missingService(const char* type);

@@ -8,6 +8,7 @@
 #include "platform/audio/registerAudioTypes.h"
 #include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Settings.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
@@ -23,6 +24,7 @@
 #include "platform/render/registerRenderTypes.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdScreen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/registerUiTypes.h"
 
@@ -44,6 +46,8 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
     webCache_ = std::make_unique<WebCache>(application().persistentDataPath() + "/" + webCacheFolder,
                                            defaultWebCacheBytes, &log());
     provide(*webCache_);
+    adScreen_ = std::make_unique<AdScreen>();
+    provide(*adScreen_);
     navigation_ = std::make_unique<NavigationWorld>(*this);
     provide(*navigation_);
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -61,8 +65,15 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
 }
 
 Engine::~Engine() {
-    // Unload everything while the services still exist, so destroy hooks can use them.
+    // Unload everything while the services still exist, so destroy hooks can use
+    // them; the objects kept across scene changes go too, so their destroy hooks
+    // run (class-wide instances and event subscriptions end with this engine).
     scenes_->unloadAll();
+    Scene& kept = scenes_->persistentScene();
+    std::vector<Entity*> roots;
+    for (int i = 0; i < kept.rootCount(); ++i) roots.push_back(&kept.root(i));
+    for (Entity* root : roots)
+        if (root->alive()) destroy(*root);
     flushDestroyed();
     scenes_.reset();
     navigation_->clear();

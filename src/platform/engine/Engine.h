@@ -10,6 +10,7 @@
 
 namespace sanctuary {
 
+class AdScreen;
 class AssetStore;
 class AudioMixer;
 class ComponentRegistry;
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes: colliders leave it on unload
     std::unique_ptr<AudioMixer> audio_;      // outlives the scenes: sources leave it on unload
     std::unique_ptr<WebCache> webCache_;
+    std::unique_ptr<AdScreen> adScreen_;  // outlives the scenes: ad components leave it on unload
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<GlobalIllumination> lighting_;

@@ -9,9 +9,9 @@
 namespace sanctuary {
 
 std::shared_ptr<const Mesh> MeshFilter::mesh() {
-    const std::string key = model.empty() ? MeshLibrary::shapeKey(shape, size, segments, outline) : "model|" + model;
-    if (key == builtKey_) return mesh_;
-    builtKey_ = key;
+    Built now{shape, size, segments, outline, model};
+    if (built_ && *built_ == now) return mesh_;
+    built_ = std::move(now);
     mesh_.reset();
     MeshLibrary* library = runtime().findService<MeshLibrary>();
     MeshLibrary own;  // without the engine's library (a bare runtime): built for this filter only

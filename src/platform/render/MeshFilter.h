@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,17 @@ public:
     void describe(Fields& f) override;
 
 private:
+    // The description the mesh was built from (compared each frame, cheaply).
+    struct Built {
+        std::string shape;
+        Vector3 size;
+        int segments = 0;
+        std::vector<Vector2> outline;
+        std::string model;
+        bool operator==(const Built&) const = default;
+    };
     std::shared_ptr<const Mesh> mesh_;
-    std::string builtKey_;
+    std::optional<Built> built_;
 };
 
 }  // namespace sanctuary

@@ -109,13 +109,14 @@ std::vector<Vector2> distinctPoints(const std::vector<Vector2>& outline) {
 Mesh MeshShapes::box(Vector3 size) {
     const Vector3 h = nonNegative(size) * 0.5f;
     Mesh mesh;
-    // Each face's u x v is its outward normal.
-    addQuad(mesh, {h.x, 0, 0}, {0, h.y, 0}, {0, 0, h.z}, Vector3::right());
+    // Each face's u x v is its outward normal; on the side faces v runs up, so
+    // pictures stand upright.
+    addQuad(mesh, {h.x, 0, 0}, {0, 0, -h.z}, {0, h.y, 0}, Vector3::right());
     addQuad(mesh, {-h.x, 0, 0}, {0, 0, h.z}, {0, h.y, 0}, Vector3::left());
-    addQuad(mesh, {0, h.y, 0}, {0, 0, h.z}, {h.x, 0, 0}, Vector3::up());
-    addQuad(mesh, {0, -h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, Vector3::down());
     addQuad(mesh, {0, 0, h.z}, {h.x, 0, 0}, {0, h.y, 0}, Vector3::forward());
-    addQuad(mesh, {0, 0, -h.z}, {0, h.y, 0}, {h.x, 0, 0}, Vector3::back());
+    addQuad(mesh, {0, 0, -h.z}, {-h.x, 0, 0}, {0, h.y, 0}, Vector3::back());
+    addQuad(mesh, {0, h.y, 0}, {h.x, 0, 0}, {0, 0, -h.z}, Vector3::up());
+    addQuad(mesh, {0, -h.y, 0}, {h.x, 0, 0}, {0, 0, h.z}, Vector3::down());
     return mesh;
 }
 

@@ -13,6 +13,8 @@ void RenderSettings::describe(Fields& f) {
     f.field("fog", fog);
     f.field("fogStart", fogStart);
     f.field("fogEnd", fogEnd);
+    f.field("viewPosition", viewPosition);
+    f.field("viewRotation", viewRotation);
 }
 
 }  // namespace sanctuary

@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
+#include "platform/core/Vector3.h"
 
 namespace sanctuary {
 
@@ -21,6 +22,9 @@ public:
     float fogStart = 80;
     float fogEnd = 600;
     bool fog = true;
+    // Where the view stands when no camera is enabled (metres; Euler degrees).
+    Vector3 viewPosition{0, 1.7f, 0};
+    Vector3 viewRotation{0, 0, 0};
 
     void describe(Fields& f) override;
 };

@@ -1,7 +1,6 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -255,21 +255,22 @@ unsigned SceneRenderer::texture(const std::string& path) {
     unsigned& name = textures_[path];
     AssetStore* assets = runtime_.findService<AssetStore>();
     const std::string file = assets ? assets->resolve(path) : path;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        runtime_.log().warning("Texture {0} cannot be read: {1}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    DecodedImage picture;
+    std::string error;
+    // Decoding checks the picture's size before it allocates anything.
+    if (!GlTexture::decodeFile(file, picture, error)) {
+        runtime_.log().warning("Texture {0} cannot be read: {1}", path, error);
         return name = 0;
     }
+    const int width = picture.width, height = picture.height;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Picture rows run top-down; texture coordinates start at the bottom.
-    std::vector<stbi_uc> flipped(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row)
-        std::copy_n(pixels + static_cast<std::size_t>(height - 1 - row) * width * 4, static_cast<std::size_t>(width) * 4,
-                    flipped.data() + static_cast<std::size_t>(row) * width * 4);
-    stbi_image_free(pixels);
+        std::copy_n(picture.rgba.data() + static_cast<std::size_t>(height - 1 - row) * width * 4,
+                    static_cast<std::size_t>(width) * 4, flipped.data() + static_cast<std::size_t>(row) * width * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -341,9 +342,13 @@ bool SceneRenderer::draw(int width, int height) {
     drawnRenderers_ = drawCalls_ = 0;
     if (width < 1 || height < 1 || !ensureShaders()) return false;
 
-    // The view: the camera's pose and rectangle, or a person standing at the origin looking north.
-    Vector3 eye{0, 1.7f, 0};
-    Quaternion turn = Quaternion::identity();
+    RenderSettings defaults;
+    const RenderSettings* settings = firstEnabled<RenderSettings>(runtime_);
+    if (!settings) settings = &defaults;
+
+    // The view: the camera's pose and rectangle, or the settings' view when no camera is on.
+    Vector3 eye = settings->viewPosition;
+    Quaternion turn = Quaternion::euler(settings->viewRotation);
     float fieldOfView = 60, nearPlane = 0.3f, farPlane = 1000;
     Rect rect{0, 0, 1, 1};
     if (Camera* camera = viewCamera()) {
@@ -362,9 +367,6 @@ bool SceneRenderer::draw(int width, int height) {
     const float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
     const Matrix4 viewProjection = Matrix4::perspective(fieldOfView, aspect, nearPlane, farPlane) * Matrix4::view(eye, turn);
 
-    RenderSettings defaults;
-    const RenderSettings* settings = firstEnabled<RenderSettings>(runtime_);
-    if (!settings) settings = &defaults;
     Vector3 toSun = Quaternion::euler(50, -30, 0) * Vector3::back();
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
     if (const Light* light = firstEnabled<Light>(runtime_)) {

@@ -20,9 +20,9 @@ struct Mesh;
 // Draws the 3D world of the loaded scenes into the current GL 3.3 context: the
 // sky, then the visible mesh renderers (LOD groups choose first), lit by the first
 // light and fogged as the first RenderSettings says, seen through the main camera
-// (the "MainCamera" object's, else the first enabled camera). Solid meshes are
-// batched: one instanced draw call per material and mesh; blended ones follow,
-// farthest first. Main thread; GL objects are made on first use and freed with it.
+// (the "MainCamera" object's, else the first enabled camera, else the settings'
+// view). Solid meshes are batched: one instanced draw call per material and
+// mesh; blended ones follow, farthest first. Main thread; GL objects are made on first use and freed with it.
 class SceneRenderer {
 public:
     explicit SceneRenderer(Runtime& runtime);

@@ -36,4 +36,8 @@ void UiDrawList::add(UiQuad quad, const Rect& clip) {
     quads_.push_back(cut);
 }
 
+void UiDrawList::scale(float sx, float sy) {
+    for (UiQuad& q : quads_) q.rect = {q.rect.x * sx, q.rect.y * sy, q.rect.width * sx, q.rect.height * sy};
+}
+
 }  // namespace sanctuary

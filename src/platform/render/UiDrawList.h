@@ -46,6 +46,10 @@ public:
     // alike; nothing is added when it lies outside or its colour is fully transparent.
     void add(UiQuad quad, const Rect& clip);
 
+    // Scales every quad's rectangle about the origin (from layout pixels to
+    // those of a target of another size).
+    void scale(float sx, float sy);
+
     const std::vector<UiQuad>& quads() const { return quads_; }
     const std::vector<UiTextureSource>& textures() const { return textures_; }
 

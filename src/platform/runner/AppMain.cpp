@@ -185,6 +185,17 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
         engine.input().screen().height = height;
     }
     if (!window) engine.log().info("Running headless");
+    if (window && script) {
+        // A scripted mouse acts as the real one does in this window.
+        WindowInput& mouse = window->input();
+        script->setMouseRoute([&mouse](Vector2 at, int button, bool down) {
+            const Vector2 windowPixels = mouse.toWindow(at);
+            if (button < 0)
+                mouse.mouseMove(windowPixels);
+            else
+                mouse.mouseButton(button, down, windowPixels);
+        });
+    }
     // Sound goes to the system's output when there is one; otherwise it plays silently.
     if (!o.headless) engine.audio().openSystemDevice();
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/CallList.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/core/Scene.h"
@@ -96,16 +97,40 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
         if (has("tap")) {
             Vector2 at = point(j["tap"], where, "tap");
             int count = j["tap"].is_object() ? j["tap"].value("count", 1) : 1;
-            if (count < 1) throw ScriptError(where + ": \"count\" must be at least 1");
+            if (count < 1 || count > 1000) throw ScriptError(where + ": \"count\" must be from 1 to 1000");
             // Repeated taps go down every other frame so each one is seen as its own touch.
-            action->step = [at, finger, count, remaining = count * 2](Engine& e, double, Action& a) mutable {
+            action->step = [at, finger, remaining = count * 2](Engine& e, double, Action& a) mutable {
                 if (remaining % 2 == 0)
                     e.input().rawFingerDown(finger, at);
                 else
                     e.input().rawFingerUp(finger);
                 if (--remaining == 0) a.finished = true;
             };
-            (void)count;
+        }
+        if (has("tapEntity")) {
+            if (!j["tapEntity"].is_string()) throw ScriptError(where + ": \"tapEntity\" must be an entity path");
+            std::string path = j["tapEntity"].get<std::string>();
+            // The point is taken when the tap starts, from the main camera's view of the entity.
+            action->step = [this, path, finger, where, at = Vector2{}, down = false](Engine& e, double, Action& a) mutable {
+                if (down) {
+                    e.input().rawFingerUp(finger);
+                    a.finished = true;
+                    return;
+                }
+                Entity* target = findByPath(e, path);
+                Camera* camera = Camera::main(e);
+                Vector3 screen = target && camera ? camera->worldToScreenPoint(target->transform().position()) : Vector3{};
+                if (!target || !camera || screen.z <= 0) {
+                    ++failures_;
+                    e.log().warning("{0}: cannot tap \"{1}\": {2}", where, path,
+                                    !target ? "no such entity" : !camera ? "no main camera" : "behind the camera");
+                    a.finished = true;
+                    return;
+                }
+                at = {screen.x, screen.y};
+                e.input().rawFingerDown(finger, at);
+                down = true;
+            };
         }
         if (has("drag")) {
             const Json& d = j["drag"];
@@ -180,9 +205,13 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
             int button = m.is_object() ? m.value("button", -1) : -1;
             bool down = m.is_object() ? m.value("down", false) : false;
             bool hasDown = m.is_object() && m.contains("down");
-            action->step = [=](Engine& e, double, Action& a) {
-                e.input().rawMouseMove(at);
-                if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+            action->step = [=, this](Engine& e, double, Action& a) {
+                if (mouseRoute_) {
+                    mouseRoute_(at, hasDown ? button : -1, down);
+                } else {
+                    e.input().rawMouseMove(at);
+                    if (button >= 0 && hasDown) e.input().rawMouseButton(button, down);
+                }
                 a.finished = true;
             };
         }
@@ -300,7 +329,7 @@ ScriptPlayer::ScriptPlayer(Engine& engine, const std::string& text, const std::s
                 e.requestQuit();
             };
         }
-        if (kinds == 0) throw ScriptError(where + ": no action (touch, tap, drag, pinch, twist, key, keyDown, keyUp, mouse, scroll, device, click, type, call, dump, quit)");
+        if (kinds == 0) throw ScriptError(where + ": no action (touch, tap, tapEntity, drag, pinch, twist, key, keyDown, keyUp, mouse, scroll, device, click, type, call, dump, quit)");
         if (kinds > 1) throw ScriptError(where + ": one action per line");
         endTime_ = std::max(endTime_, action->until);
         actions_.push_back(std::move(action));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/LoadError.h"
+#include "platform/core/Vector2.h"
 
 namespace sanctuary {
 
@@ -35,6 +36,13 @@ public:
     // Actions that could not be carried out (a click on a missing element, ...).
     int failures() const { return failures_; }
 
+    // Where "mouse" actions go: by default the engine's raw mouse; in a window,
+    // the window's own mouse handling (so that the left button is a finger there,
+    // as with a real mouse). Called with engine pixels, a button (-1 for a move
+    // alone) and whether it went down.
+    using MouseRoute = std::function<void(Vector2 at, int button, bool down)>;
+    void setMouseRoute(MouseRoute route) { mouseRoute_ = std::move(route); }
+
 private:
     struct Action;
     void run(double now);
@@ -44,6 +52,7 @@ private:
     size_t next_ = 0;
     double endTime_ = 0;
     int failures_ = 0;
+    MouseRoute mouseRoute_;
 };
 
 }  // namespace sanctuary

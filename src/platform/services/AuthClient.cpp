@@ -168,7 +168,7 @@ std::optional<ServiceUrl> metadataUrl(const std::string& issuer) {
     return url;
 }
 
-// What the discovery document says, or why it cannot be used.
+// What the service's metadata document says, or why it cannot be used.
 struct Discovery {
     DependencyStatus status = DependencyStatus::Available;
     std::optional<Endpoints> endpoints;

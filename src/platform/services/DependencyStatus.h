@@ -6,7 +6,7 @@
 namespace sanctuary {
 
 // The outcome of the sign-in client's dependency check: 0 when the service's
-// discovery document answered, a failure kind otherwise.
+// metadata document answered, a failure kind otherwise.
 enum class DependencyStatus : int {
     Available = 0,
     // The service address is malformed, or plain http to another machine.
@@ -15,7 +15,7 @@ enum class DependencyStatus : int {
     ServiceUnreachable = 2,
     // Something answered, but not with HTTP 200.
     ServiceRefused = 3,
-    // The discovery document is not JSON or lacks the endpoints the client needs.
+    // The metadata document is not JSON or lacks the endpoints the client needs.
     InvalidDiscoveryDocument = 4,
     // The check was dropped because the client shut down.
     Canceled = 5,

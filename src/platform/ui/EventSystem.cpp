@@ -7,6 +7,9 @@
 #include "platform/input/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdHolder.h"
+#include "platform/services/AdScreen.h"
+#include "platform/services/InterstitialAd.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -111,7 +114,17 @@ std::vector<Graphic*> EventSystem::raycastAll(Vector2 point) const {
     return out;
 }
 
-bool EventSystem::isPointOverUI(Vector2 point) const { return !raycastAll(point).empty(); }
+bool EventSystem::isPointOverUI(Vector2 point) const { return coveredByAd() || !raycastAll(point).empty(); }
+
+bool EventSystem::coveredByAd() const {
+    const AdScreen* screen = runtime_.findService<AdScreen>();
+    if (!screen) return false;
+    for (const AdHolder* holder : screen->holders())
+        for (const auto& ad : holder->heldAds())
+            if (auto* interstitial = dynamic_cast<const InterstitialAd*>(ad.get()); interstitial && interstitial->isShowing())
+                return true;
+    return false;
+}
 
 bool EventSystem::isPointerOverUI() const { return isPointOverUI(runtime_.service<Input>().mousePosition()); }
 
@@ -221,6 +234,16 @@ void EventSystem::release(int id, Vector2 position, bool clickAllowed) {
 void EventSystem::process() {
     clickedThisFrame_.clear();
     const Input& input = runtime_.service<Input>();
+
+    // A full-screen ad lies over the interface: what is held lets go without a
+    // click, and no pointer reaches the controls below until it is closed.
+    if (coveredByAd()) {
+        std::vector<int> held;
+        for (const Pointer& p : pointers_) held.push_back(p.id);
+        for (int id : held) release(id, pointer(id)->lastPosition, false);
+        pendingText_.clear();
+        return;
+    }
 
     for (const Touch& t : input.touches()) {
         switch (t.phase) {

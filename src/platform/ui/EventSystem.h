@@ -38,8 +38,12 @@ public:
     // The graphics hit at `point` (screen pixels), front-most first: canvases by
     // descending sort order, inside one later siblings and children before earlier ones.
     std::vector<Graphic*> raycastAll(Vector2 point) const;
-    // True when any UI element is hit at `point`.
+    // True when any UI element is hit at `point`, and everywhere while a
+    // full-screen ad covers the screen.
     bool isPointOverUI(Vector2 point) const;
+    // True while an interstitial of the runtime's AdScreen is showing: process()
+    // then lets held pointers go without clicks and passes nothing to the controls.
+    bool coveredByAd() const;
     // True when the mouse is over a UI element.
     bool isPointerOverUI() const;
     // True when the touch of `fingerId` in this frame lies over a UI element;
@@ -74,6 +78,10 @@ public:
     // The entity at `path` in the loaded scenes (then the persistent scene), or nullptr.
     // Prefers an active match when several objects share the path.
     Entity* findPath(std::string_view path) const;
+
+    // The enabled canvases (root and nested), in the order they were enabled;
+    // references to destroyed ones test empty.
+    const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
 
     // --- used by Canvas ---
     void addCanvas(Canvas& canvas);

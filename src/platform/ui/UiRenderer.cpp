@@ -19,6 +19,7 @@
 #include "platform/render/UiPainter.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdHolder.h"
+#include "platform/services/AdScreen.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/Canvas.h"
@@ -87,9 +88,34 @@ struct UiRenderer::Walk {
     };
     std::vector<Layer> layers;
     std::unordered_map<const Graphic*, Color> tints;
-    std::unordered_set<const Text*> carets;
-    std::vector<const AdHolder*> adHolders;
+    // The text components of input fields, and whether their caret shows now.
+    std::unordered_map<const Text*, bool> fieldTexts;
 };
+
+struct UiRenderer::CachedText {
+    std::string text;
+    Rect rect;
+    UiTextStyle style;
+    int atlasResets = 0;
+    unsigned usedInFrame = 0;
+    UiTextLayout layout;
+};
+
+const UiTextLayout& UiRenderer::layoutText(const Text& owner, const std::string& shown, const Rect& rect,
+                                           const UiTextStyle& style) {
+    CachedText& cached = texts_[&owner];
+    cached.usedInFrame = frame_;
+    // The glyphs' atlas places hold until the atlas starts over.
+    if (cached.layout.pixelSize != 0 && cached.text == shown && cached.rect == rect && cached.style == style &&
+        cached.atlasResets == font_->resetCount())
+        return cached.layout;
+    cached.text = shown;
+    cached.rect = rect;
+    cached.style = style;
+    cached.layout = UiTextLayout::build(*font_, shown, rect, style);
+    cached.atlasResets = font_->resetCount();
+    return cached.layout;
+}
 
 UiRenderer::UiRenderer(Runtime& runtime, const std::string& fontFile)
     : runtime_(runtime),
@@ -114,7 +140,7 @@ void UiRenderer::setRuntimeTexture(const Texture& texture, unsigned glName) {
 }
 
 void UiRenderer::draw(int widthPx, int heightPx) {
-    closeTappedInterstitials(widthPx, heightPx);
+    closeTappedInterstitials();
     build(widthPx, heightPx);
     painter_->paint(list_, font_.get(), widthPx, heightPx);
 }
@@ -127,11 +153,22 @@ std::string UiRenderer::findFont(const std::string& setting, const std::string& 
     return FontAtlas::findFont(candidates);
 }
 
-const UiDrawList& UiRenderer::build(int width, int height) {
+const UiDrawList& UiRenderer::build(int widthPx, int heightPx) {
+    // Canvases lay out on the screen size that input reports; a target of
+    // another size (a high-density drawable) gets the same picture scaled.
+    const Screen& screen = input_.screen();
+    const int width = screen.width > 0 ? screen.width : widthPx;
+    const int height = screen.height > 0 ? screen.height : heightPx;
     const int resets = font_ ? font_->resetCount() : 0;
     buildOnce(width, height);
     // A glyph atlas emptied half-way leaves the earlier glyphs pointing at nothing: build again.
     if (font_ && font_->resetCount() != resets) buildOnce(width, height);
+    // Layouts of texts that were not drawn this frame are forgotten.
+    std::erase_if(texts_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
+    ++frame_;
+    if (width != widthPx || height != heightPx)
+        list_.scale(static_cast<float>(widthPx) / static_cast<float>(width),
+                    static_cast<float>(heightPx) / static_cast<float>(height));
     return list_;
 }
 
@@ -150,14 +187,16 @@ void UiRenderer::buildOnce(int width, int height) {
     }
     const bool caretOn = std::fmod(runtime_.time().realtimeSinceStartup(), caretPeriod) < caretPeriod / 2;
 
-    // First pass over every active entity: the canvases' layers, control states and ad holders.
+    // First pass over the trees of the enabled root canvases: their layers
+    // (nested canvases that sort on their own included) and the control states.
     struct Visit {
         const Entity* entity;
         bool hidden;  // below a disabled canvas
     };
     std::vector<Visit> stack;
-    for (Scene* scene : scenes)
-        for (int i = scene->rootCount(); i-- > 0;) stack.push_back({&scene->root(i), false});
+    for (const Ref<Canvas>& ref : events_.canvases())
+        if (const Canvas* canvas = ref.get(); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+            stack.push_back({&canvas->entity(), false});
     while (!stack.empty()) {
         const Visit visit = stack.back();
         stack.pop_back();
@@ -178,7 +217,6 @@ void UiRenderer::buildOnce(int width, int height) {
         }
         for (auto& c : e->components()) {
             if (!c->alive()) continue;
-            if (auto* holder = dynamic_cast<const AdHolder*>(c.get())) walk.adHolders.push_back(holder);
             auto* control = dynamic_cast<const Selectable*>(c.get());
             if (!control || hidden) continue;
             const Graphic* target = control->targetGraphic.get();
@@ -193,8 +231,9 @@ void UiRenderer::buildOnce(int width, int height) {
                     tint = control->highlightedColor;
                 walk.tints[target] = tint;
             }
-            if (auto* field = dynamic_cast<const InputField*>(control); field && field->isFocused() && caretOn)
-                if (const Text* text = field->textComponent.get()) walk.carets.insert(text);
+            if (auto* field = dynamic_cast<const InputField*>(control))
+                if (const Text* text = field->textComponent.get())
+                    walk.fieldTexts[text] = walk.fieldTexts[text] || (field->isFocused() && caretOn);
         }
         for (int i = e->childCount(); i-- > 0;) stack.push_back({&e->child(i), hidden});
     }
@@ -203,7 +242,7 @@ void UiRenderer::buildOnce(int width, int height) {
         return a.order != b.order ? a.order < b.order : a.key < b.key;
     });
     for (size_t i = 0; i < walk.layers.size(); ++i) drawLayer(walk, i);
-    drawAds(walk, width, height);
+    drawAds(width, height);
 }
 
 void UiRenderer::drawLayer(const Walk& walk, size_t index) {
@@ -224,7 +263,10 @@ void UiRenderer::drawLayer(const Walk& walk, size_t index) {
             if (!g || !g->isActiveAndEnabled()) continue;
             Color color = g->color;
             if (auto it = walk.tints.find(g); it != walk.tints.end()) color = color * it->second;
-            drawGraphic(*g, color, item.layout, item.clip, walk.carets.count(dynamic_cast<const Text*>(g)) > 0);
+            TextRole role = TextRole::Label;
+            if (auto it = walk.fieldTexts.find(dynamic_cast<const Text*>(g)); it != walk.fieldTexts.end())
+                role = it->second ? TextRole::FieldWithCaret : TextRole::Field;
+            drawGraphic(*g, color, item.layout, item.clip, role);
         }
         Rect clip = item.clip;
         if (const RectMask* mask = e->getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
@@ -242,7 +284,7 @@ void UiRenderer::drawLayer(const Walk& walk, size_t index) {
     }
 }
 
-void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, bool caret) {
+void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, TextRole role) {
     UiDrawList& out = list_;
     const Rect rect = layout.screenRect();
     if (auto* image = dynamic_cast<const Image*>(&g)) {
@@ -289,19 +331,31 @@ void UiRenderer::drawGraphic(const Graphic& g, Color color, const RectLayout& la
         UiTextStyle style;
         style.pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * layout.scale.y)));
         style.alignment = text->alignment;
-        style.wrap = text->wrap;
+        // A field's text is one line that never wraps.
+        const bool field = role != TextRole::Label;
+        style.wrap = text->wrap && !field;
         style.lineSpacing = text->lineSpacing;
         style.bestFit = text->bestFit;
         style.minSize = std::max(1, static_cast<int>(std::lround(text->minSize * layout.scale.y)));
         style.maxSize = std::max(1, static_cast<int>(std::lround(text->maxSize * layout.scale.y)));
-        const UiTextLayout laid = UiTextLayout::build(*font_, text->text, rect, style);
-        for (const UiPlacedGlyph& glyph : laid.glyphs)
-            out.add({glyph.screen, glyph.atlas.x, glyph.atlas.y, glyph.atlas.xMax(), glyph.atlas.yMax(), color, 1, &g},
-                    clip);
-        if (caret) {
-            const float w = std::max(1.0f, std::round(layout.scale.y * 1.5f));
-            out.add({{laid.caret.x, laid.caret.y, w, laid.caretHeight}, 0, 0, 1, 1, color, 0, &g}, clip);
+        const UiTextLayout& laid = layoutText(*text, text->text, rect, style);
+        const float caretWidth = std::max(1.0f, std::round(layout.scale.y * 1.5f));
+        // A field's text longer than the field scrolls so its end (where typing
+        // goes on) stays in view, and is cut to the field.
+        float shift = 0;
+        Rect cut = clip;
+        if (field) {
+            cut = intersect(clip, rect);
+            const float end = laid.caret.x + caretWidth;
+            if (laid.width + caretWidth > rect.width && end > rect.xMax()) shift = rect.xMax() - end;
         }
+        for (const UiPlacedGlyph& glyph : laid.glyphs) {
+            Rect at = glyph.screen;
+            at.x += shift;
+            out.add({at, glyph.atlas.x, glyph.atlas.y, glyph.atlas.xMax(), glyph.atlas.yMax(), color, 1, &g}, cut);
+        }
+        if (role == TextRole::FieldWithCaret)
+            out.add({{laid.caret.x + shift, laid.caret.y, caretWidth, laid.caretHeight}, 0, 0, 1, 1, color, 0, &g}, cut);
     }
 }
 
@@ -317,32 +371,21 @@ void UiRenderer::drawText(const std::string& text, Rect rect, int pixelSize, Tex
                   rect);
 }
 
-bool UiRenderer::closeTappedInterstitials(int widthPx, int heightPx) {
-    const Rect close = interstitialCloseRect(widthPx, heightPx);
+bool UiRenderer::closeTappedInterstitials() {
+    // Pointer positions are in the screen's pixels, where the mark was laid out.
+    const Rect close = interstitialCloseRect(input_.screen().width, input_.screen().height);
     bool tapped = input_.getMouseButtonUp(0) && close.contains(input_.mousePosition());
     for (const Touch& t : input_.touches())
         if (t.phase == TouchPhase::Ended && close.contains(t.position)) tapped = true;
     if (!tapped) return false;
     bool closed = false;
-    for (Scene* scene : scenes_.searchOrder()) {
-        std::vector<const Entity*> stack;
-        for (int i = 0; i < scene->rootCount(); ++i) stack.push_back(&scene->root(i));
-        while (!stack.empty()) {
-            const Entity* e = stack.back();
-            stack.pop_back();
-            if (!e->alive() || !e->activeInHierarchy()) continue;
-            for (auto& c : e->components()) {
-                auto* holder = c->alive() ? dynamic_cast<const AdHolder*>(c.get()) : nullptr;
-                if (!holder) continue;
-                for (auto& ad : holder->heldAds())
-                    if (auto* interstitial = dynamic_cast<InterstitialAd*>(ad.get()); interstitial && interstitial->isShowing()) {
-                        interstitial->close();
-                        closed = true;
-                    }
-            }
-            for (int i = 0; i < e->childCount(); ++i) stack.push_back(&e->child(i));
-        }
-    }
+    if (const AdScreen* screenAds = runtime_.findService<AdScreen>())
+        for (const AdHolder* holder : screenAds->holders())
+            for (auto& ad : holder->heldAds())
+                if (auto* interstitial = dynamic_cast<InterstitialAd*>(ad.get()); interstitial && interstitial->isShowing()) {
+                    interstitial->close();
+                    closed = true;
+                }
     return closed;
 }
 
@@ -352,14 +395,15 @@ Rect UiRenderer::interstitialCloseRect(int width, int height) {
     return {width - margin - side, height - margin - side, side, side};
 }
 
-void UiRenderer::drawAds(const Walk& walk, int width, int height) {
+void UiRenderer::drawAds(int width, int height) {
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     // Density-independent pixels: 160 per inch.
     const float dp = std::max(0.5f, input_.screen().dpi / 160.0f);
     std::vector<std::shared_ptr<LoadableAd>> ads;
-    for (const AdHolder* holder : walk.adHolders)
-        for (auto& ad : holder->heldAds())
-            if (ad) ads.push_back(ad);
+    if (const AdScreen* screenAds = runtime_.findService<AdScreen>())
+        for (const AdHolder* holder : screenAds->holders())
+            for (auto& ad : holder->heldAds())
+                if (ad) ads.push_back(ad);
     // Banners first: a showing interstitial covers them too.
     for (auto& ad : ads) {
         auto* banner = dynamic_cast<const BannerView*>(ad.get());

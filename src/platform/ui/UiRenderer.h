@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Color.h"
 #include "platform/core/Rect.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiTextLayout.h"
 
 namespace sanctuary {
 
@@ -16,6 +18,7 @@ class Graphic;
 class Input;
 class Runtime;
 class SceneManager;
+class Text;
 class UiPainter;
 struct RectLayout;
 struct Texture;
@@ -48,8 +51,9 @@ public:
     // system's fonts package; empty when none exists.
     static std::string findFont(const std::string& setting, const std::string& assetsRoot);
 
-    // The frame's UI as quads for a `widthPx` x `heightPx` target (the size the
-    // input's Screen reports, which the canvases lay out on).
+    // The frame's UI as quads for a `widthPx` x `heightPx` target. Canvases lay
+    // out on the size the input's Screen reports; a target of another size gets
+    // the picture scaled to it.
     const UiDrawList& build(int widthPx, int heightPx);
     // Takes a tap on a showing interstitial's close mark as its dismissal,
     // builds the frame's UI and paints it on the bound framebuffer.
@@ -65,7 +69,7 @@ public:
     static Rect interstitialCloseRect(int width, int height);
     // Closes the showing interstitials when a touch or the left mouse button was
     // released inside the close mark this frame; true when one was closed.
-    bool closeTappedInterstitials(int widthPx, int heightPx);
+    bool closeTappedInterstitials();
 
     // The font in use, or nullptr when none could be opened.
     FontAtlas* font() const { return font_.get(); }
@@ -75,11 +79,20 @@ private:
 
     void buildOnce(int width, int height);
     void drawLayer(const Walk& walk, size_t index);
-    void drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, bool caret);
+    // How a text is drawn: a label, or an input field's shown text (one line, cut
+    // to the field, scrolled to its end), with or without the caret showing.
+    enum class TextRole { Label, Field, FieldWithCaret };
+    void drawGraphic(const Graphic& g, Color color, const RectLayout& layout, const Rect& clip, TextRole role);
     // Text in one style, cut to `rect`.
     void drawText(const std::string& text, Rect rect, int pixelSize, TextAnchor alignment, Color color,
                   const void* owner);
-    void drawAds(const Walk& walk, int width, int height);
+    // The ads of the runtime's AdScreen: banners, then a showing interstitial.
+    void drawAds(int width, int height);
+
+    // The last layout of a text, kept while its inputs stay the same: shaping
+    // and line breaking run only when a text, its rectangle or style changed.
+    struct CachedText;
+    const UiTextLayout& layoutText(const Text& text, const std::string& shown, const Rect& rect, const UiTextStyle& style);
 
     Runtime& runtime_;
     SceneManager& scenes_;
@@ -88,6 +101,8 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<UiPainter> painter_;
     UiDrawList list_;
+    std::unordered_map<const Text*, CachedText> texts_;
+    unsigned frame_ = 0;
 };
 
 }  // namespace sanctuary

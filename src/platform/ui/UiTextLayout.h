@@ -24,6 +24,8 @@ struct UiTextStyle {
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+
+    bool operator==(const UiTextStyle&) const = default;
 };
 
 // One glyph placed on the screen (pixels, y up) and its place in the atlas

@@ -39,6 +39,8 @@ public:
     // The drawable size in pixels (what the Screen reports).
     int width() const { return width_; }
     int height() const { return height_; }
+    // The mapping of this window's mouse, touches and keys into the engine.
+    WindowInput& input() { return router_; }
     // True when the drawable size changed since the last call.
     bool takeResized();
 

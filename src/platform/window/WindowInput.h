@@ -46,6 +46,7 @@ public:
     void releaseAll();
 
     Vector2 toEngine(Vector2 windowPixels) const { return {windowPixels.x, static_cast<float>(height_) - windowPixels.y}; }
+    Vector2 toWindow(Vector2 enginePixels) const { return {enginePixels.x, static_cast<float>(height_) - enginePixels.y}; }
     Vector2 mirrored(Vector2 enginePixels) const {
         return {static_cast<float>(width_) - enginePixels.x, static_cast<float>(height_) - enginePixels.y};
     }

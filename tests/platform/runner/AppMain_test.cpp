@@ -93,6 +93,17 @@ TEST(AppMain, BadArgumentsAndScriptsNameTheProblemAndFail) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.run({"--dt", "7"}), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--dt"), std::string::npos);
+    // Window sizes are WxH, 64..16384 pixels each; anything else is refused before a window opens.
+    for (const char* size : {"800", "10x10", "800x-5", "99999x600", "800x600x", "wide", "800x600junk"}) {
+        SCOPED_TRACE(size);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.run({"--window", size}), 2);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("--window"), std::string::npos);
+    }
+    // A picture that cannot be written fails the run and names the file.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.run({"--seconds", "0.1", "--window", "64x64", "--screenshot", "/nonexistent-folder/shot.png"}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("shot.png"), std::string::npos);
 }
 
 TEST(AppMain, FailedActionsMakeTheRunFail) {

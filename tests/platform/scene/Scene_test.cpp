@@ -86,6 +86,17 @@ const char* sceneText = R"({
   ]
 })";
 
+// Moves its root to the persistent scene when created, as the one-per-run components do.
+struct Keeper : Behaviour {
+    SANCTUARY_COMPONENT(Keeper)
+public:
+    int* destroyed = nullptr;
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
 }  // namespace
 
 TEST(SceneLoad, FieldsReferencesAndBoundCalls) {
@@ -278,6 +289,33 @@ TEST(SceneLoad, ARootThatLeavesTheSceneInItsCreatedHookSkipsNoOtherRoot) {
         EXPECT_EQ(e->getComponent<Probe>()->created, 1);
     }
     EXPECT_EQ(w.engine().find("Manager")->scene()->name(), "DontDestroyOnLoad");
+}
+
+namespace {
+
+// Counts its destroy hook in a counter that outlives the engine.
+struct CountsDestroy : Behaviour {
+    SANCTUARY_COMPONENT(CountsDestroy)
+public:
+    int* destroyed = nullptr;
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
+}  // namespace
+
+TEST(SceneLoad, ObjectsKeptAcrossScenesEndWithTheEngine) {
+    int destroyed = 0;
+    {
+        World w;
+        Entity& kept = w.entity("Kept");
+        kept.addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.engine().dontDestroyOnLoad(kept);
+        w.entity("Plain").addComponent<CountsDestroy>().destroyed = &destroyed;
+        w.step();
+    }
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 
+#include <epoxy/gl.h>
+
 #include "platform/core/Runtime.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdHolder.h"
 #include "platform/services/AdRequest.h"
+#include "platform/services/AdScreen.h"
 #include "platform/services/AdsProvider.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
@@ -98,6 +104,19 @@ TEST(UiRenderer, DrawsCanvasesBySortingOrderTreesParentFirst) {
     ASSERT_EQ(quadsOf(list, &first).size(), 1u);
     EXPECT_EQ(quadsOf(list, &first)[0].rect, Rect(30, 30, 50, 50));
     EXPECT_EQ(quadsOf(list, &first)[0].texture, 0);
+}
+
+// Canvases lay out on the screen size input reports (where pointers land); a
+// drawable of twice that size (a high-density window) gets the picture doubled.
+TEST(UiRenderer, ATargetOfAnotherSizeGetsTheSamePictureScaled) {
+    World w;
+    setScreen(w, 1000, 500);
+    Canvas& canvas = makeCanvas(w);
+    Image& panel = *box(w, "Panel", canvas.entity(), {10, 20, 100, 50}).getComponent<Image>();
+    w.step();
+    UiRenderer renderer(w.engine());
+    EXPECT_EQ(quadsOf(renderer.build(1000, 500), &panel)[0].rect, Rect(10, 20, 100, 50));
+    EXPECT_EQ(quadsOf(renderer.build(2000, 1000), &panel)[0].rect, Rect(20, 40, 200, 100));
 }
 
 // An image is drawn in its colour and alpha, scaled with the canvas; a sprite
@@ -247,6 +266,30 @@ TEST(UiRenderer, ButtonsShowTheirState) {
     EXPECT_EQ(colour(), Color(0.5f, 1, 1, 0.25f));
 }
 
+// The state colours and the graphic they tint come from the scene file; a
+// control tints only its target, not the other graphics on its object.
+TEST(UiRenderer, StateColoursAndTargetGraphicFromASceneFile) {
+    World w;
+    setScreen(w);
+    const char* scene = R"({"entities": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "fields": {"interactable": false, "targetGraphic": "Canvas/Go/Icon",
+                                        "disabledColor": [1, 0, 0, 0.5]}}],
+         "children": [{"name": "Icon", "components": [{"type": "RectTransform"},
+                                                     {"type": "Image", "fields": {"color": [1, 1, 0, 1]}}]}]}]}]})";
+    ASSERT_NE(w.engine().scenes().loadSceneText(scene, "states", -1), nullptr);
+    w.step();
+    const Image& go = *w.engine().find("Go")->getComponent<Image>();
+    const Image& icon = *w.engine().find("Icon")->getComponent<Image>();
+    UiRenderer renderer(w.engine());
+    const UiDrawList& list = renderer.build(1000, 500);
+    ASSERT_EQ(quadsOf(list, &icon).size(), 1u);
+    EXPECT_EQ(quadsOf(list, &icon)[0].color, Color(1, 0, 0, 0.5f));
+    ASSERT_EQ(quadsOf(list, &go).size(), 1u);
+    EXPECT_EQ(quadsOf(list, &go)[0].color, Color::white());
+}
+
 // A toggle's check mark shows while it is on.
 TEST(UiRenderer, TogglesShowTheirMarkWhileOn) {
     World w;
@@ -315,6 +358,45 @@ TEST(UiRenderer, InputFieldsMaskPasswordsAndShowACaretWhileFocused) {
     EXPECT_TRUE(caret().empty());
 }
 
+// A field's text is one line: longer than the field it scrolls so that its end
+// and the caret stay in view, and nothing of it is drawn outside the field.
+TEST(UiRenderer, LongFieldTextsStayOnOneLineAndShowTheirEnd) {
+    World w;
+    setScreen(w);
+    Canvas& canvas = makeCanvas(w);
+    Entity& root = box(w, "Email", canvas.entity(), {100, 100, 200, 40});
+    Text& shown = label(w, "Text", root, {0, 0, 200, 40}, "", 20);
+    InputField& field = root.addComponent<InputField>();
+    field.textComponent = Ref<Text>(shown);
+    w.step();
+    field.setText("a.very.long.address@sanctuary.example.org");
+    field.activateInputField();
+    w.step();
+
+    UiRenderer renderer(w.engine());
+    const std::vector<UiQuad> quads = quadsOf(renderer.build(1000, 500), &shown);
+    ASSERT_FALSE(quads.empty());
+    const Rect drawn = bounds(quads);
+    EXPECT_GE(drawn.x, 100);
+    EXPECT_LE(drawn.xMax(), 300);
+    EXPECT_GE(drawn.y, 100);
+    EXPECT_LE(drawn.yMax(), 140);
+    // The end is in view: the right-most quad (the caret, or the last letter) reaches the field's right edge.
+    EXPECT_GT(drawn.xMax(), 290);
+    // One line: every letter's bottom lies within a descender of the others.
+    float lowest = 1e9f, highest = -1e9f;
+    for (const UiQuad& q : quads) {
+        lowest = std::min(lowest, q.rect.y);
+        highest = std::max(highest, q.rect.y);
+    }
+    EXPECT_LT(highest - lowest, 10);
+
+    // A short text stays where its alignment puts it.
+    field.setText("ab");
+    w.step();
+    EXPECT_NEAR(bounds(quadsOf(renderer.build(1000, 500), &shown)).x, 100, 3);
+}
+
 // Text from a scene file: alignment, wrap and best fit are fields; the glyphs
 // land inside the text's rectangle in its colour.
 TEST(UiRenderer, TextFromASceneDrawsInsideItsRectangle) {
@@ -352,6 +434,49 @@ TEST(UiRenderer, TextFromASceneDrawsInsideItsRectangle) {
     for (const UiQuad& q : glyphs) EXPECT_EQ(q.color, Color(0, 0, 1, 1));
 }
 
+// Every change to a text shows in the next frame's drawing: its string, size,
+// alignment, rectangle and colour (layouts are kept between frames only while
+// nothing they depend on changed).
+TEST(UiRenderer, TextChangesShowInTheNextBuild) {
+    World w;
+    setScreen(w);
+    Canvas& canvas = makeCanvas(w);
+    Text& text = label(w, "Counter", canvas.entity(), {100, 100, 300, 100}, "01/40", 20);
+    RectTransform& rect = *text.entity().getComponent<RectTransform>();
+    w.step();
+    UiRenderer renderer(w.engine());
+    auto drawn = [&] { return quadsOf(renderer.build(1000, 500), &text); };
+    const std::vector<UiQuad> before = drawn();
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_EQ(drawn().size(), 5u);  // unchanged: the same again
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<void(const std::vector<UiQuad>&, const std::vector<UiQuad>&)> check;
+    };
+    const Step steps[] = {
+        {"string", [&] { text.text = "02/40!"; },
+         [](const auto& was, const auto& now) { EXPECT_EQ(now.size(), was.size() + 1); }},
+        {"size", [&] { text.fontSize = 40; },
+         [](const auto& was, const auto& now) { EXPECT_GT(bounds(now).height, 1.5f * bounds(was).height); }},
+        {"alignment", [&] { text.alignment = TextAnchor::UpperRight; },
+         [](const auto& was, const auto& now) { EXPECT_GT(bounds(now).x, bounds(was).x + 50); }},
+        {"rectangle", [&] { rect.anchoredPosition = {150, 100}; },
+         [](const auto& was, const auto& now) { EXPECT_NEAR(bounds(now).x, bounds(was).x + 50, 0.5); }},
+        {"colour", [&] { text.color = Color(1, 0, 0, 1); },
+         [](const auto&, const auto& now) { EXPECT_EQ(now[0].color, Color(1, 0, 0, 1)); }},
+    };
+    std::vector<UiQuad> last = before;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<UiQuad> now = drawn();
+        step.check(last, now);
+        last = now;
+    }
+}
+
 // A raw image samples its runtime texture (a video's target).
 TEST(UiRenderer, RawImagesSampleTheirRuntimeTexture) {
     World w;
@@ -377,6 +502,8 @@ class AdKeeper : public Behaviour, public AdHolder {
 public:
     std::vector<std::shared_ptr<LoadableAd>> ads;
     std::vector<std::shared_ptr<LoadableAd>> heldAds() const override { return ads; }
+    void onEnable() override { runtime().service<AdScreen>().add(*this); }
+    void onDisable() override { runtime().service<AdScreen>().remove(*this); }
 };
 
 class UiRendererAds : public testing::Test {
@@ -462,15 +589,20 @@ TEST_F(UiRendererAds, BannersAndInterstitialsDrawTheirCreatives) {
     w.step();
     w.touchUp(3);
     w.step();
-    EXPECT_FALSE(renderer.closeTappedInterstitials(1000, 500));
+    EXPECT_FALSE(renderer.closeTappedInterstitials());
     EXPECT_TRUE(full->isShowing());
     w.touchDown(3, close.center());
     w.step();
     w.touchUp(3);
     w.step();
-    EXPECT_TRUE(renderer.closeTappedInterstitials(1000, 500));
+    EXPECT_TRUE(renderer.closeTappedInterstitials());
     EXPECT_FALSE(full->isShowing());
     EXPECT_TRUE(quadsOf(renderer.build(1000, 500), full.get()).empty());
+
+    // Ads of a component that is switched off are not on the screen.
+    EXPECT_FALSE(quadsOf(renderer.build(1000, 500), banner.get()).empty());
+    keeper.setEnabled(false);
+    EXPECT_TRUE(quadsOf(renderer.build(1000, 500), banner.get()).empty());
 }
 
 // Without a readable font, text is skipped with one error and everything else
@@ -493,4 +625,80 @@ TEST(UiRenderer, WithoutAFontTextIsSkippedAndTheRestDrawn) {
     UiRenderer found(w.engine());
     EXPECT_NE(found.font(), nullptr);
     EXPECT_FALSE(quadsOf(found.build(1000, 500), &title).empty());
+}
+
+// On a real (off-screen) context the frame shows the interface: a panel in its
+// colour and white text on it, lit only inside the text's rectangle.
+TEST(UiRenderer, DrawPaintsThePanelAndItsText) {
+    std::string error;
+    auto context = GlContext::createOffscreen(320, 160, &error);
+    ASSERT_TRUE(context) << error;
+    World w;
+    setScreen(w, 320, 160);
+    Canvas& canvas = makeCanvas(w);
+    Image& panel = *box(w, "Panel", canvas.entity(), {20, 20, 200, 100}).getComponent<Image>();
+    panel.color = Color(0, 0, 0.5f, 1);
+    Text& title = label(w, "Title", panel.entity(), {10, 10, 180, 80}, "Altar of Incense", 24);
+    title.alignment = TextAnchor::MiddleCenter;
+    w.step();
+
+    context->bindDrawTarget();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    UiRenderer renderer(w.engine());
+    renderer.draw(320, 160);
+    const PixelImage image = context->readPixels();
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(159 - y) * 320 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    };
+    // Panel colour in its corner, background outside.
+    EXPECT_EQ(at(22, 22), (std::array<int, 3>{0, 0, 128}));
+    EXPECT_EQ(at(300, 150), (std::array<int, 3>{0, 0, 0}));
+    // Text pixels (bright red channel) lie only inside the text's rectangle.
+    int lit = 0, strayed = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (at(x, y)[0] < 128) continue;
+            const bool inside = x >= 30 && x < 210 && y >= 30 && y < 110;
+            (inside ? lit : strayed)++;
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(strayed, 0);
+    renderer.releaseGl();
+}
+
+// A showing interstitial lies over everything for input too: a tap on its close
+// mark closes it without clicking the button drawn beneath, touches count as
+// over the interface (so the camera ignores them), and once it is closed the
+// button takes taps again.
+TEST_F(UiRendererAds, AShowingInterstitialKeepsTapsFromWhatLiesBeneath) {
+    World w;
+    setScreen(w, 1000, 500);
+    Canvas& canvas = makeCanvas(w);
+    const Rect close = UiRenderer::interstitialCloseRect(1000, 500);
+    int clicks = 0;
+    countingButton(w, "Board", canvas.entity(), {close.x - 20, close.y - 20, close.width + 40, close.height + 40}, clicks);
+    AdKeeper& keeper = w.entity("Ads").addComponent<AdKeeper>();
+    auto full = InterstitialAd::create(provider_, "full");
+    load(*full, AdRequest::Builder().build());
+    keeper.ads = {full};
+    w.step();
+    UiRenderer renderer(w.engine());
+    EventSystem& events = w.engine().eventSystem();
+    EXPECT_FALSE(events.isPointOverUI({100, 100}));
+
+    ASSERT_TRUE(full->show());
+    EXPECT_TRUE(events.coveredByAd());
+    EXPECT_TRUE(events.isPointOverUI({100, 100}));
+    w.touchDown(1, close.center());
+    w.step();
+    w.touchUp(1);
+    w.step();
+    EXPECT_TRUE(renderer.closeTappedInterstitials());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(events.coveredByAd());
+
+    tap(w, 1, close.center());
+    EXPECT_EQ(clicks, 1);
 }
