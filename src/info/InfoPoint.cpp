@@ -9,6 +9,7 @@ void InfoPoint::describe(Fields& f) {
     f.field("information", information);
     f.field("audio", audio);
     f.field("image", image);
+    f.field("evidence", evidence);
 }
 
 }  // namespace sanctuary

@@ -14,6 +14,9 @@ struct InfoPoint {
     std::string information;
     std::string audio;
     std::string image;
+    // Our addition: what the dot's story rests on (its passages, its measure,
+    // and what is certain, a reading or the model's guess), shown under the text.
+    std::string evidence;
 
     void describe(Fields& f);
 };

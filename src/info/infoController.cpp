@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace sanctuary {
 
@@ -16,7 +17,24 @@ void infoController::describe(Fields& f) {
     f.field("isArtifact", isArtifact);
     f.field("selectedMat", selectedMat);
     f.field("originalMat", originalMat);
-    f.field("shownMat", shownMat);
+    if (!f.reading()) {
+        bool selected = selected_;
+        f.field("showsSelected", selected);
+    }
+}
+
+void infoController::show(const Material& look) {
+    if (auto* renderer = entity().getComponent<MeshRenderer>()) renderer->material = look;
+}
+
+void infoController::changeUIimageToSelected() {
+    selected_ = true;
+    show(selectedMat);
+}
+
+void infoController::changeUIimageToNotSelected() {
+    selected_ = false;
+    show(originalMat);
 }
 
 void infoController::operations(Operations& o) {
@@ -26,7 +44,6 @@ void infoController::operations(Operations& o) {
 }
 
 void infoController::onCreate() {
-    if (shownMat.empty()) shownMat = originalMat;
     subscription_ = Selection.subscribe([this](infoController* obj) { OnSelection(obj); });
 }
 
@@ -44,7 +61,7 @@ void infoController::activateInfo() {
     }
     const InfoPoint empty;
     const InfoPoint& p = point ? *point : empty;
-    panel->updateInfo(p.title, p.information);
+    panel->updateInfo(p.title, p.evidence.empty() ? p.information : p.information + "\n\n" + p.evidence);
     Selection.raise(this);
     if (!p.audio.empty()) {
         panel->URL = p.audio;

@@ -5,6 +5,7 @@
 #include "info/InfoPoint.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
+#include "platform/render/Material.h"
 #include "platform/scene/Asset.h"
 
 namespace sanctuary {
@@ -14,8 +15,8 @@ namespace sanctuary {
 // Selection (every controller gives the opened dot its found look and the
 // right panel records the dot), hands the narration URL over and opens the panel.
 //
-// The found look: the material paths selectedMat / originalMat; `shownMat` is
-// the one the dot's renderer shows now.
+// The found look: selectedMat / originalMat go to the MeshRenderer on the
+// controller's own object (when it has one); showsSelected() tells which is on.
 class infoController : public Behaviour {
     SANCTUARY_COMPONENT(infoController)
 public:
@@ -26,16 +27,16 @@ public:
     int32_t zone = 0;  // not used by the logic
     Asset<InfoPoint> point;
     bool isArtifact = false;  // not used by the logic
-    std::string selectedMat;
-    std::string originalMat;
-    std::string shownMat;
+    Material selectedMat;
+    Material originalMat;
 
     // Updates the panel texts, raises Selection, starts the narration (when the
     // point names one) and opens the info panel.
     void activateInfo();
-    void changeUIimageToSelected() { shownMat = selectedMat; }
-    void changeUIimageToNotSelected() { shownMat = originalMat; }
-    bool showsSelected() const { return !selectedMat.empty() ? shownMat == selectedMat : false; }
+    void changeUIimageToSelected();
+    void changeUIimageToNotSelected();
+    // True while the dot shows its found look.
+    bool showsSelected() const { return selected_; }
     // Gives `obj` (the opened dot) its found look.
     void OnSelection(infoController* obj);
 
@@ -45,7 +46,10 @@ public:
     void onDestroy() override;
 
 private:
+    void show(const Material& look);
+
     EventToken subscription_;
+    bool selected_ = false;
 };
 
 }  // namespace sanctuary

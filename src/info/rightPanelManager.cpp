@@ -25,6 +25,15 @@ namespace sanctuary {
 
 rightPanelManager* rightPanelManager::instance = nullptr;
 
+WebRequestOptions rightPanelManager::narrationRequestOptions() {
+    WebRequestOptions options;
+    options.connectTimeout = 10;
+    options.timeout = 60;
+    // A narration of a few minutes is a few MiB; anything far larger is not one.
+    options.maxBytes = 64ull * 1024 * 1024;
+    return options;
+}
+
 void rightPanelManager::describe(Fields& f) {
     f.field("backgroundPanelAnim", backgroundPanelAnim);
     f.field("searchPanelAnim", searchPanelAnim);
@@ -249,7 +258,8 @@ void rightPanelManager::downloadAudio() { startRoutine(Download(URL, ++latestReq
 
 Routine rightPanelManager::Download(std::string url, uint64_t request) {
     const std::string resolved = NarrationUrl::resolve(runtime(), url);
-    auto download = AudioClipDownload::get(resolved, AudioType::Wav, {}, runtime().findService<WebCache>());
+    auto download = AudioClipDownload::get(resolved, AudioType::Wav, narrationRequestOptions(),
+                                           runtime().findService<WebCache>());
     // A cached narration is there at once: play it in this frame.
     if (!download->isDone()) co_await download;
     auto clip = download->clip();

@@ -9,6 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/net/WebRequest.h"
 
 namespace sanctuary {
 
@@ -76,6 +77,8 @@ public:
     void loadPlayerData();
 
     bool hasDot(const std::string& name) const;
+    // Limits of a narration fetch: 10 s to connect, 60 s in all, 64 MiB.
+    static WebRequestOptions narrationRequestOptions();
     // "{0:d2}/{1:d2}" of found and total.
     static std::string counterText(int found, int total);
 

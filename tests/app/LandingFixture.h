@@ -73,6 +73,9 @@ protected:
     // Loads the shipped build list.
     void useShippedScenes() {
         w.engine().assets().setRoot(World::assetsDir());
+        // The main scene's AdInitializer loads the shipped ad units.
+        w.engine().settings().set("bannerAdUnitId", "sanctuary-banner");
+        w.engine().settings().set("interstitialAdUnitId", "sanctuary-interstitial");
         ASSERT_TRUE(w.engine().scenes().loadBuildList());
     }
 

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelTween.h"
+#include "platform/core/Settings.h"
 #include "support/World.h"
 #include "ui/fadeManager.h"
 
@@ -24,6 +25,8 @@ class MainSceneStartUp : public ::testing::Test {
 protected:
     MainSceneStartUp() : w(static_cast<float>(frame)) {
         w.engine().assets().setRoot(World::assetsDir());
+        // The shipped settings, as the app reads them (the ad units among them).
+        w.engine().settings().loadFile(w.engine().assets().resolve("settings.json"), w.engine().log());
         EXPECT_TRUE(w.engine().scenes().loadBuildList());
         scene = w.engine().scenes().loadScene("main");
     }

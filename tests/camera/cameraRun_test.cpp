@@ -146,10 +146,10 @@ TEST(CameraRun, SkyViewHandOverSlideTwistAndJump) {
     // fade and takes one second, and ends with the marker's pose.
     EXPECT_LT(angleOff(d[4].at("CameraRig/WorldRoot", "rotation", 1), 0), 0.01f);
     EXPECT_NEAR(d[4].at(player, "worldPosition", 0), 30, 1e-3f);
-    EXPECT_GT(d[5].at(player, "worldPosition", 0), -9.8f + 1);
+    EXPECT_GT(d[5].at(player, "worldPosition", 0), -8.0f + 1);
     EXPECT_LT(d[5].at(player, "worldPosition", 0), 30 - 1);
-    EXPECT_NEAR(d[6].at(player, "worldPosition", 0), -9.8f, 1e-3f);
-    EXPECT_NEAR(d[6].at(player, "worldPosition", 2), 0, 1e-3f);
+    EXPECT_NEAR(d[6].at(player, "worldPosition", 0), -8.0f, 1e-3f);
+    EXPECT_NEAR(d[6].at(player, "worldPosition", 2), 1.5f, 1e-3f);
     EXPECT_LT(angleOff(d[6].at(player, "worldRotation", 1), 270), 0.01f);
     EXPECT_LT(angleOff(d[6].at(pivot, "rotation", 0), 15), 0.01f);
     // Back on the ground two seconds after the click.

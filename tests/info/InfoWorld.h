@@ -13,6 +13,7 @@
 #include "platform/core/Entity.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelTween.h"
@@ -43,6 +44,9 @@ inline EngineOptions withData(const std::filesystem::path& dir) {
 // "AdInitializer". Dots are added with addDot; start() runs the first frame.
 class InfoWorld {
 public:
+    static constexpr Color foundColor{0.3f, 0.8f, 0.4f, 1};
+    static constexpr Color notFoundColor{1, 0.85f, 0.3f, 1};
+
     explicit InfoWorld(const std::filesystem::path& dataDir = {}) : world(0.02f, withData(dataDir)) {
         world.input().screen().width = 1000;
         world.input().screen().height = 500;
@@ -106,10 +110,10 @@ public:
         auto& sphere = marker.addComponent<SphereCollider>();
         sphere.setRadius(0.35f);
         sphere.setTrigger(true);
+        marker.addComponent<MeshRenderer>().material.color = notFoundColor;
         auto& c = marker.addComponent<infoController>();
-        c.selectedMat = "materials/dotFound.json";
-        c.originalMat = "materials/dotNew.json";
-        c.shownMat = c.originalMat;
+        c.selectedMat.color = foundColor;
+        c.originalMat.color = notFoundColor;
         if (point.title.empty()) point.title = name;
         c.point = Asset<InfoPoint>("info/" + name + ".json", std::make_shared<InfoPoint>(point));
         return c;

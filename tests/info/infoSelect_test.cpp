@@ -8,7 +8,7 @@ using namespace sanctuary::test;
 
 TEST(infoSelect, ATapThatEndsOnADotOpensItAndCountsAClick) {
     InfoWorld iw;
-    auto& near = iw.addDot(0, "Gate", {0, 0, 150}, {"The gate", "text", "", ""});
+    auto& near = iw.addDot(0, "Gate", {0, 0, 150}, {"The gate", "text", "", "", ""});
     iw.start();
     // The touch moves and ends on the dot: what counts is where it ends.
     iw.world.touchDown(0, {900, 450});

@@ -45,7 +45,7 @@ TEST(Narration, AnOpenedDotsNarrationIsFetchedAndPlays) {
     NarrationServer server;
     server.put("/gate.wav", fixture("pcm16-mono-22k.wav"));
     InfoWorld iw;
-    auto& gate = iw.addDot(0, "Gate", {0, 0, 10}, {"Gate", "text", server.url("/gate.wav"), ""});
+    auto& gate = iw.addDot(0, "Gate", {0, 0, 10}, {"Gate", "text", server.url("/gate.wav"), "", ""});
     iw.start();
     gate.activateInfo();
     EXPECT_EQ(iw.panel->URL, server.url("/gate.wav"));
@@ -60,8 +60,8 @@ TEST(Narration, OnlyTheNewestRequestMayStart) {
     server.put("/a.wav", fixture("pcm16-mono-22k.wav"));
     server.put("/b.wav", fixture("pcm8-mono-8k.wav"));
     InfoWorld iw;
-    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", server.url("/a.wav"), ""});
-    auto& b = iw.addDot(0, "B", {1, 0, 10}, {"B", "", server.url("/b.wav"), ""});
+    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", server.url("/a.wav"), "", ""});
+    auto& b = iw.addDot(0, "B", {1, 0, 10}, {"B", "", server.url("/b.wav"), "", ""});
     iw.start();
     server.hold("/a.wav");
     a.activateInfo();
@@ -81,7 +81,7 @@ TEST(Narration, ANarrationWhosePanelWasClosedBeforeItArrivedDoesNotStart) {
     NarrationServer server;
     server.put("/a.wav", fixture("pcm16-mono-22k.wav"));
     InfoWorld iw;
-    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", server.url("/a.wav"), ""});
+    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", server.url("/a.wav"), "", ""});
     iw.start();
     server.hold("/a.wav");
     a.activateInfo();
@@ -101,9 +101,9 @@ TEST(Narration, AFailedFetchLeavesTheNarratorAsItWasAndNamesTheUrl) {
     server.put("/good.wav", fixture("pcm16-mono-22k.wav"));
     server.put("/page.wav", "<html>not audio</html>", "text/html");
     InfoWorld iw;
-    auto& good = iw.addDot(0, "Good", {0, 0, 10}, {"Good", "", server.url("/good.wav"), ""});
-    auto& missing = iw.addDot(0, "Missing", {1, 0, 10}, {"Missing", "", server.url("/missing.wav"), ""});
-    auto& page = iw.addDot(0, "Page", {2, 0, 10}, {"Page", "", server.url("/page.wav"), ""});
+    auto& good = iw.addDot(0, "Good", {0, 0, 10}, {"Good", "", server.url("/good.wav"), "", ""});
+    auto& missing = iw.addDot(0, "Missing", {1, 0, 10}, {"Missing", "", server.url("/missing.wav"), "", ""});
+    auto& page = iw.addDot(0, "Page", {2, 0, 10}, {"Page", "", server.url("/page.wav"), "", ""});
     iw.start();
     // The fixture is a quarter second long: looping keeps it going while the others fail.
     iw.narrator->setLoop(true);
@@ -128,18 +128,34 @@ TEST(Narration, ACachedNarrationPlaysWithTheServerStopped) {
         server.put("/a.wav", fixture("pcm16-mono-22k.wav"));
         url = server.url("/a.wav");
         InfoWorld iw(data.path);
-        auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", url, ""});
+        auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", url, "", ""});
         iw.start();
         a.activateInfo();
         ASSERT_TRUE(stepUntil(iw.world, [&] { return iw.narrator->isPlaying(); }));
     }
     InfoWorld offline(data.path);
-    auto& a = offline.addDot(0, "A", {0, 0, 10}, {"A", "", url, ""});
+    auto& a = offline.addDot(0, "A", {0, 0, 10}, {"A", "", url, "", ""});
     offline.start();
     a.activateInfo();
     // From the cache the clip starts in the frame of the tap.
     EXPECT_TRUE(offline.narrator->isPlaying());
     EXPECT_EQ(clipName(*offline.narrator), url);
+}
+
+TEST(Narration, PlayAudioPlaysAGivenClipOrSaysThereIsNone) {
+    InfoWorld iw;
+    Entity& fps = iw.world.entity("FPS");
+    fps.setTag("FPS");
+    auto& fpsText = fps.addComponent<Text>();
+    iw.start();
+    iw.panel->playAudio(nullptr);
+    EXPECT_EQ(fpsText.text, "no clip");
+    EXPECT_FALSE(iw.narrator->isPlaying());
+    iw.panel->playAudio(std::make_shared<AudioClip>("given", 1, 1000, std::vector<float>(1000, 0.1f)));
+    EXPECT_TRUE(iw.narrator->isPlaying());
+    EXPECT_EQ(clipName(*iw.narrator), "given");
+    iw.panel->updateAudioURL("zone1/gate.wav");
+    EXPECT_EQ(iw.panel->URL, "zone1/gate.wav");
 }
 
 TEST(Narration, NamesWithoutASchemeAreTakenUnderTheBaseUrl) {
@@ -162,7 +178,7 @@ TEST(Narration, NamesWithoutASchemeAreTakenUnderTheBaseUrl) {
 TEST(Narration, TheShippedBasePlaysTheShippedFiles) {
     InfoWorld iw;
     iw.world.engine().settings().set("narrationBaseUrl", World::fixturesDir() + "/audio");
-    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", "pcm8-mono-8k.wav", ""});
+    auto& a = iw.addDot(0, "A", {0, 0, 10}, {"A", "", "pcm8-mono-8k.wav", "", ""});
     iw.start();
     a.activateInfo();
     ASSERT_TRUE(stepUntil(iw.world, [&] { return iw.narrator->isPlaying(); }));

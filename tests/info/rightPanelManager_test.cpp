@@ -94,7 +94,7 @@ TEST(rightPanelManager, OpeningDotsRecordsThemSavesAndCounts) {
     SharedDataDir data;
     {
         InfoWorld iw(data.path);
-        auto& gate = iw.addDot(0, "Gate", {0, 0, 5}, {"The gate", "Twenty cubits wide.", "", ""});
+        auto& gate = iw.addDot(0, "Gate", {0, 0, 5}, {"The gate", "Twenty cubits wide.", "", "", ""});
         auto& altar = iw.addDot(1, "Altar", {1, 0, 5});
         iw.addDot(2, "Table", {2, 0, 5});
         // The same name in another zone is the same dot.
@@ -107,7 +107,9 @@ TEST(rightPanelManager, OpeningDotsRecordsThemSavesAndCounts) {
         EXPECT_EQ(iw.title->text, "The gate");
         EXPECT_EQ(iw.content->text, "Twenty cubits wide.");
         EXPECT_TRUE(gate.showsSelected());
+        EXPECT_EQ(gate.entity().getComponent<MeshRenderer>()->material.color, InfoWorld::foundColor);
         EXPECT_FALSE(altar.showsSelected());
+        EXPECT_EQ(altar.entity().getComponent<MeshRenderer>()->material.color, InfoWorld::notFoundColor);
         EXPECT_EQ(iw.counter->text, "01/04");
         EXPECT_TRUE(iw.world.log().contains("rightPanelManager adding Gate to dot set"));
         EXPECT_EQ(saveText(data.path), R"({"dotList":["Gate"]})");
@@ -135,7 +137,10 @@ TEST(rightPanelManager, OpeningDotsRecordsThemSavesAndCounts) {
     EXPECT_FALSE(table.showsSelected());
 
     next.panel->resetDots();
-    for (auto* c : {&gate, &altar, &table, &gateTwin}) EXPECT_FALSE(c->showsSelected());
+    for (auto* c : {&gate, &altar, &table, &gateTwin}) {
+        EXPECT_FALSE(c->showsSelected());
+        EXPECT_EQ(c->entity().getComponent<MeshRenderer>()->material.color, InfoWorld::notFoundColor);
+    }
     EXPECT_EQ(next.counter->text, "00/04");
     EXPECT_EQ(saveText(data.path), R"({"dotList":[]})");
 }

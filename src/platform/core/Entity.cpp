@@ -23,7 +23,9 @@ Scene* Entity::scene() const {
 
 void Entity::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (transform_.watched_) transform_.report();
 }
 
 void Entity::setActive(bool active) {

@@ -279,6 +279,12 @@ void Runtime::refreshActive(Entity& e) {
     }
 }
 
+void Runtime::takeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(movedTransforms_);
+    for (Transform* t : out) t->reported_ = false;
+}
+
 void Runtime::activateRoots(Scene& scene) {
     WalkSnapshot<Entity> roots(entityWalk_, scene.roots_, entityOf);
     for (size_t i = 0; i < roots.size(); ++i) {
@@ -496,6 +502,13 @@ void Runtime::removeDestroyed(const std::vector<Component*>& components, const s
         e->parent_ = nullptr;
         e->scene_ = nullptr;
     }
+    // No moved transform outlives its entity: what is dead, or below the dead, goes now.
+    if (!doomed.empty())
+        std::erase_if(movedTransforms_, [](Transform* t) {
+            for (const Entity* e = &t->entity(); e; e = e->parent())
+                if (!e->alive()) return true;
+            return false;
+        });
     // Freeing a root frees its subtree; components are freed after their hooks ran.
     doomed.clear();
     doomedComponents.clear();

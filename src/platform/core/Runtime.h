@@ -23,6 +23,7 @@ class Entity;
 class RoutineScheduler;
 class Scene;
 class Settings;
+class Transform;
 
 // How a runtime is set up. Tests use the defaults (manual clock, no sinks).
 struct RuntimeOptions {
@@ -135,6 +136,12 @@ public:
     void refreshActive(Entity& entity);
     // Brings the roots of a scene that just became loaded to life, in order.
     void activateRoots(Scene& scene);
+    // The watched transforms that moved (or whose entity's layer changed) since
+    // the last take, each once, in report order; `out` is replaced. Transforms of
+    // entities freed meanwhile are not in it.
+    void takeMovedTransforms(std::vector<Transform*>& out);
+    // Called by a watched transform when it moves.
+    void transformMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
 
     // The scenes, provided by the scene kind: searched for find(), the one new
     // roots go to, and the persistent scene.
@@ -186,6 +193,7 @@ private:
     std::vector<Entity*> dyingEntities_;
     std::vector<Component*> dyingComponents_;
     bool flushing_ = false;
+    std::vector<Transform*> movedTransforms_;
     // Scratch stacks of the snapshots that walks over children and components take.
     std::vector<Entity*> entityWalk_;
     std::vector<Behaviour*> behaviourWalk_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
+#include "platform/core/Runtime.h"
 
 namespace sanctuary {
 
@@ -101,9 +102,22 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
     setRotation(Quaternion::lookRotation(direction, worldUp));
 }
 
+void Transform::setWatched(bool watched) {
+    watched_ = watched;
+    // Reported at once: a stale pose is skipped by the next move's walk below.
+    if (watched) report();
+}
+
+void Transform::report() {
+    if (reported_) return;
+    reported_ = true;
+    entity_->runtime().transformMoved(*this);
+}
+
 void Transform::markDirty() {
     ++changeCount_;
     dirty_ = true;
+    if (watched_) report();
     // A stale descendant has stale descendants only (re-deriving a pose re-derives
     // its ancestors first), and its change count rose since anyone read it: its
     // subtree needs no second walk.

@@ -75,7 +75,17 @@ public:
     // Called by Entity when the parent changes: the local pose stays, the world pose follows.
     void parentChanged() { markDirty(); }
 
+    // A watched transform reports its moves (own or an ancestor's) and its
+    // entity's layer changes: it is put once on the runtime's list of moved
+    // transforms until its watcher takes the list (the physics world watches
+    // the entities of static colliders, so a step visits only those that moved).
+    void setWatched(bool watched);
+    bool watched() const { return watched_; }
+
 private:
+    friend class Runtime;
+    friend class Entity;
+    void report();
     void markDirty();
     void refresh() const;
 
@@ -84,6 +94,8 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint32_t changeCount_ = 0;
+    bool watched_ = false;
+    bool reported_ = false;  // on the runtime's moved list
 
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;

@@ -8,6 +8,7 @@
 #include "platform/audio/registerAudioTypes.h"
 #include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Settings.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
@@ -64,14 +65,15 @@ Engine::Engine(EngineOptions options) : Runtime(options), options_(std::move(opt
 }
 
 Engine::~Engine() {
-    // Unload everything while the services still exist, so destroy hooks can use them.
-    // The objects kept across scene changes end too: their destroy hooks run like
-    // any other's (a one-per-run component forgets its instance there).
+    // Unload everything while the services still exist, so destroy hooks can use
+    // them; the objects kept across scene changes go too, so their destroy hooks
+    // run (class-wide instances and event subscriptions end with this engine).
     scenes_->unloadAll();
-    Scene& persistent = scenes_->persistentScene();
-    std::vector<Entity*> kept;
-    for (int i = 0; i < persistent.rootCount(); ++i) kept.push_back(&persistent.root(i));
-    for (Entity* root : kept) destroy(*root);
+    Scene& kept = scenes_->persistentScene();
+    std::vector<Entity*> roots;
+    for (int i = 0; i < kept.rootCount(); ++i) roots.push_back(&kept.root(i));
+    for (Entity* root : roots)
+        if (root->alive()) destroy(*root);
     flushDestroyed();
     scenes_.reset();
     navigation_->clear();

@@ -72,7 +72,13 @@ bool NavMeshSurface::build() {
         const std::string& data = runtime().application().persistentDataPath();
         if (!data.empty()) cache = data + "/navmesh";
     }
-    return world->build(gatherGeometry(), settings, cache);
+    bool built = world->build(gatherGeometry(), settings, cache);
+    world->setBuilder(built ? this : nullptr);
+    return built;
+}
+
+void NavMeshSurface::onDestroy() {
+    if (auto* world = runtime().findService<NavigationWorld>(); world && world->builder() == this) world->clear();
 }
 
 }  // namespace sanctuary

@@ -21,6 +21,9 @@ public:
 
     void describe(Fields& fields) override;
     void onStart() override { build(); }
+    // The mesh goes with the scene that made it (an unloaded scene's surface
+    // leaves no mesh for the next scene's agents to walk).
+    void onDestroy() override;
 
     // Gathers the geometry and builds now; false (logged) on failure.
     bool build();

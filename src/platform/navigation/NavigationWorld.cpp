@@ -121,6 +121,7 @@ void NavigationWorld::clear() {
     backend_->crowd.reset();
     backend_->query.reset();
     backend_->mesh.reset();
+    builder_ = nullptr;
 }
 
 bool NavigationWorld::load(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings) {

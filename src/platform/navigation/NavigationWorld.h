@@ -57,7 +57,11 @@ public:
     // True when the last build came from the cache.
     bool loadedFromCache() const { return fromCache_; }
     const std::string& lastHash() const { return hash_; }
+    // Drops the mesh and the crowd; agents join again once a mesh is built.
     void clear();
+    // Who built the current mesh (a NavMeshSurface), for it to clear the mesh when it goes.
+    const void* builder() const { return builder_; }
+    void setBuilder(const void* builder) { builder_ = builder; }
 
     // The nearest point on the mesh within `maxDistance` of `position`.
     bool samplePosition(Vector3 position, float maxDistance, Vector3& out) const;
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::vector<Ref<NavMeshAgent>> agents_;
     bool fromCache_ = false;
+    const void* builder_ = nullptr;
     std::string hash_;
 };
 

@@ -23,6 +23,7 @@ class Collider;
 class Entity;
 class PhysicsLayers;
 class Rigidbody;
+class Transform;
 
 namespace physics_detail {
 
@@ -69,6 +70,8 @@ struct ColliderSlot : ObjectInfo {
     Vector3 scale;
     bool awake = false;  // a static object kept active for the next step
     size_t awakeIndex = 0;  // position in Backend::awakeStatics while awake
+    bool following = false;     // on Backend::followers (its own object, moved by a body)
+    size_t followerIndex = 0;   // position there
     size_t index = 0;    // position in Backend::colliders
 };
 
@@ -138,6 +141,11 @@ struct PhysicsWorld::Backend {
     // Pairs inside each other after the last trigger pass, sorted.
     std::vector<physics_detail::TriggerPair> tracked;
     std::vector<physics_detail::ColliderSlot*> awakeStatics;
+    // Colliders with their own object that follow a body: synced every step.
+    // Static ones are synced only when their watched transform reports a move.
+    std::vector<physics_detail::ColliderSlot*> followers;
+    std::vector<physics_detail::ColliderSlot*> syncScratch;
+    std::vector<Transform*> moved;
     // Reused by every trigger pass, so that a step allocates nothing per event:
     // the pairs touching now, the enters and exits, and a stack of the
     // receivers' behaviours (handlers may end pairs, which notifies again).

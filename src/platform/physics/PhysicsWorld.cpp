@@ -280,7 +280,15 @@ void PhysicsWorld::placeCollider(ColliderSlot& slot) {
     o.setWorldTransform(colliderPose(slot));
     if (body) o.forceActivationState(DISABLE_DEACTIVATION);
     b.world.addCollisionObject(&o, filterGroup, filterMask);
-    if (!body) wakeStatic(slot);
+    if (body) {
+        slot.following = true;
+        slot.followerIndex = b.followers.size();
+        b.followers.push_back(&slot);
+    } else {
+        // A static collider is visited again only when its entity reports a move.
+        e.transform().setWatched(true);
+        wakeStatic(slot);
+    }
 }
 
 void PhysicsWorld::wakeStatic(ColliderSlot& slot) {
@@ -306,6 +314,14 @@ void PhysicsWorld::unplaceCollider(ColliderSlot& slot) {
     } else if (slot.object) {
         b.world.removeCollisionObject(slot.object.get());
         slot.object.reset();
+    }
+    if (slot.following) {
+        auto& list = b.followers;
+        ColliderSlot* last = list.back();
+        list[slot.followerIndex] = last;
+        last->followerIndex = slot.followerIndex;
+        list.pop_back();
+        slot.following = false;
     }
     if (slot.awake) {
         // Swap-remove by index: an unload of many new statics stays linear.
@@ -552,8 +568,19 @@ void PhysicsWorld::syncIn(float dt) {
         }
     }
 
-    for (size_t i = 0; i < b.colliders.size(); ++i) {
-        ColliderSlot& slot = *b.colliders[i];
+    // Colliders that follow a body, every step; static ones whose entity moved
+    // (or changed layer) since the last step. The list is copied first: a
+    // re-placed collider may join or leave the followers.
+    auto& visit = b.syncScratch;
+    visit.assign(b.followers.begin(), b.followers.end());
+    runtime_.takeMovedTransforms(b.moved);
+    for (Transform* t : b.moved)
+        for (auto& c : t->entity().components())
+            if (c->alive())
+                if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_)
+                    if (collider->slot_->object && !collider->slot_->following) visit.push_back(collider->slot_);
+    for (ColliderSlot* visited : visit) {
+        ColliderSlot& slot = *visited;
         if (!slot.object) continue;
         const Entity& e = *slot.entity;
         const uint32_t count = e.transform().changeCount();

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/CallList.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/core/Scene.h"
@@ -135,6 +136,31 @@ void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& 
                 else
                     e.input().rawFingerUp(finger);
                 if (--remaining == 0) a.finished = true;
+            };
+        }
+        if (has("tapEntity")) {
+            if (!j["tapEntity"].is_string()) throw ScriptError(where + ": \"tapEntity\" must be an entity path");
+            std::string path = j["tapEntity"].get<std::string>();
+            // The point is taken when the tap starts, from the main camera's view of the entity.
+            action->step = [this, path, finger, where, at = Vector2{}, down = false](Engine& e, double, Action& a) mutable {
+                if (down) {
+                    e.input().rawFingerUp(finger);
+                    a.finished = true;
+                    return;
+                }
+                Entity* target = findByPath(e, path);
+                Camera* camera = Camera::main(e);
+                Vector3 screen = target && camera ? camera->worldToScreenPoint(target->transform().position()) : Vector3{};
+                if (!target || !camera || screen.z <= 0) {
+                    ++failures_;
+                    e.log().warning("{0}: cannot tap \"{1}\": {2}", where, path,
+                                    !target ? "no such entity" : !camera ? "no main camera" : "behind the camera");
+                    a.finished = true;
+                    return;
+                }
+                at = {screen.x, screen.y};
+                e.input().rawFingerDown(finger, at);
+                down = true;
             };
         }
         if (has("drag")) {
@@ -334,7 +360,7 @@ void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& 
                 e.requestQuit();
             };
         }
-        if (kinds == 0) throw ScriptError(where + ": no action (touch, tap, drag, pinch, twist, key, keyDown, keyUp, mouse, scroll, device, click, type, call, dump, quit)");
+        if (kinds == 0) throw ScriptError(where + ": no action (touch, tap, tapEntity, drag, pinch, twist, key, keyDown, keyUp, mouse, scroll, device, click, type, call, dump, quit)");
         if (kinds > 1) throw ScriptError(where + ": one action per line");
         endTime_ = std::max(endTime_, action->until);
         actions_.push_back(std::move(action));

@@ -15,7 +15,7 @@ std::string AssetStore::resolve(const std::string& path) const {
 void AssetStore::readRecord(const std::string& path, const std::function<void(Fields&)>& describe) {
     std::string file = resolve(path);
     std::optional<std::string> text = FileSystem::readText(file);
-    if (!text) throw std::runtime_error(file + ": asset file not found");
+    if (!text) throw LoadFailure(LoadError{file, {}, "asset file not found"});
     try {
         Json json = parseJson(*text);
         JsonFieldReader::Options options;
@@ -23,7 +23,7 @@ void AssetStore::readRecord(const std::string& path, const std::function<void(Fi
         JsonFieldReader reader(json, options);
         describe(reader);
     } catch (const FieldError& e) {
-        throw std::runtime_error(file + ": " + e.what());
+        throw LoadFailure(e.error().in(file));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/core/LoadError.h"
 #include "platform/core/Fields.h"
 
 namespace sanctuary {
@@ -27,8 +28,8 @@ public:
     // The file path of an asset path (relative paths are under the root).
     std::string resolve(const std::string& path) const;
 
-    // The asset at `path`, loaded on first use; throws std::runtime_error naming
-    // the file when it is missing or malformed.
+    // The asset at `path`, loaded on first use; throws LoadFailure naming the
+    // file (and the key) when it is missing or malformed: the step that needs it ends.
     template <class T>
     std::shared_ptr<const T> load(const std::string& path) {
         auto key = std::string(typeid(T).name()) + ":" + path;
@@ -43,6 +44,15 @@ public:
         }
         cache_[key] = value;
         return value;
+    }
+    // The asset at `path`, or the LoadError that says why there is none.
+    template <class T>
+    Result<std::shared_ptr<const T>> tryLoad(const std::string& path) {
+        try {
+            return load<T>(path);
+        } catch (const LoadFailure& e) {
+            return e.error();
+        }
     }
     // Puts a ready-made asset under `path` (tests, generated assets).
     template <class T>

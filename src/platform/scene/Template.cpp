@@ -15,14 +15,14 @@ Template::~Template() = default;
 std::shared_ptr<Template> Template::loadAsset(AssetStore& store, const std::string& path) {
     std::string file = store.resolve(path);
     std::optional<std::string> text = FileSystem::readText(file);
-    if (!text) throw std::runtime_error(file + ": template file not found");
+    if (!text) throw LoadFailure(LoadError{file, {}, "template file not found"});
     auto data = std::make_shared<Data>();
     try {
         data->root = parseJson(*text);
     } catch (const FieldError& e) {
-        throw std::runtime_error(file + ": " + e.what());
+        throw LoadFailure(e.error().in(file));
     }
-    if (!data->root.is_object()) throw std::runtime_error(file + ": a template holds one entity object");
+    if (!data->root.is_object()) throw LoadFailure(LoadError{file, {}, "a template holds one entity object"});
     return std::make_shared<Template>(std::move(data));
 }
 

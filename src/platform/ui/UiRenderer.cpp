@@ -1,10 +1,9 @@
 #include "platform/ui/UiRenderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"

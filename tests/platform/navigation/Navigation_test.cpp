@@ -139,6 +139,21 @@ TEST(Navigation, TheMeshIsCachedInTheDataFolderByGeometryHash) {
     EXPECT_TRUE(world.log().containsFragment("is not valid; building anew"));
 }
 
+TEST(Navigation, TheMeshGoesWithTheSurfaceThatBuiltIt) {
+    World world;
+    NavMeshSurface& surface = wallScene(world);
+    Entity& walker = world.entity("Walker");
+    walker.transform().setPosition({-5, 0, 0});
+    auto& agent = walker.addComponent<NavMeshAgent>();
+    world.step(1);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    world.engine().destroy(surface.entity());
+    world.step(1);
+    EXPECT_FALSE(world.engine().navigation().hasNavMesh());
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.setDestination({5, 0, 0}));
+}
+
 TEST(Navigation, DamagedMeshDataIsRefusedNotRead) {
     World world;
     NavMeshGeometry floor;

@@ -201,3 +201,40 @@ TEST(PhysicsOverlapBox, ReportsWhatIsInsideInRegistrationOrder) {
     ball.entity().setActive(false);
     EXPECT_EQ(names(physics.overlapBox({0, 0.8f, 0}, {0.2f, 0.2f, 0.2f})), std::vector<std::string>{});
 }
+
+TEST(PhysicsRaycast, StaticCollidersMovedFromAboveOrRelayeredCountAtTheNextStep) {
+    World w;
+    PhysicsWorld& physics = w.engine().physics();
+    Entity& rig = w.entity("rig");
+    Entity& arm = w.entity("arm", &rig);
+    BoxCollider& box = addBox(w, "box", {0, 0, 2});
+    box.entity().setParent(&arm);
+    addBox(w, "far", {0, 0, 8});
+    const Ray ahead({0, 0, 0}, {0, 0, 1});
+    w.step();
+    ASSERT_EQ(hitName(physics, ahead), "box");
+
+    // Two moves of an ancestor before a step, the second while the box's pose is
+    // still stale: the step sees where it ends up.
+    rig.transform().setPosition({5, 0, 0});
+    rig.transform().setPosition({6, 0, 0});
+    w.step();
+    EXPECT_EQ(hitName(physics, ahead), "far");
+    arm.transform().setLocalPosition({-6, 0, 0});
+    w.step();
+    EXPECT_EQ(hitName(physics, ahead), "box");
+
+    // A layer that rays ignore, then back.
+    box.entity().setLayer(PhysicsLayers::ignoreRaycastLayer);
+    w.step();
+    EXPECT_EQ(hitName(physics, ahead), "far");
+    box.entity().setLayer(0);
+    w.step();
+    EXPECT_EQ(hitName(physics, ahead), "box");
+
+    // Moved and destroyed in one frame: the step after has nothing to visit.
+    rig.transform().setPosition({0, 1, 0});
+    w.engine().destroy(rig);
+    w.step();
+    EXPECT_EQ(hitName(physics, ahead), "far");
+}

@@ -131,7 +131,8 @@ TEST_F(WindowRun, LandingAndMainSceneAreDrawn) {
 
     const DecodedImage main = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "9"}), "main");
     expectNotBlank(main);
-    const Rgb sky = meanColour(main, 0.0, 0.15), ground = meanColour(main, 0.85, 1.0);
+    // The ad banner covers the bottom of the screen; the ground shows above it.
+    const Rgb sky = meanColour(main, 0.0, 0.15), ground = meanColour(main, 0.70, 0.78);
     EXPECT_GT(sky.b, sky.r) << "the sky is bluish";
     EXPECT_GT(ground.r, ground.b + 20) << "the ground is sand";
 }
@@ -169,17 +170,18 @@ TEST_F(WindowRun, MouseDragTurnsTheView) {
     EXPECT_GT(changedShare(still, turned), 0.1);
 }
 
-// The sky view, reached by its button, is drawn with the site in the middle of
-// the picture. (Where the camera goes in it is the camera rig's business.)
-TEST_F(WindowRun, SkyViewIsDrawn) {
+// The sky view, reached by its button, looks down on the site: the ground fills
+// the picture up to its top, where the ground view shows the sky.
+TEST_F(WindowRun, SkyViewLooksDownOnTheSite) {
     if (!mainSceneHas("AngelView")) GTEST_SKIP() << "the main scene has no sky view button yet";
     test::VirtualDisplay display;
     if (!display.available()) GTEST_SKIP() << display.why();
     script("sky.jsonl", "{\"at\": 8, \"click\": \"CameraRig/CameraUI/AngelView\"}\n");
     const auto sky = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "12", "--script", path("sky.jsonl")}), "sky");
     expectNotBlank(sky);
-    const Rgb middle = meanColour(sky, 0.4, 0.6);
+    const Rgb middle = meanColour(sky, 0.4, 0.6), top = meanColour(sky, 0.0, 0.1);
     EXPECT_GT(middle.r, middle.b) << "the middle of the sky view shows the ground";
+    EXPECT_GT(top.r, top.b) << "the top of the sky view shows the ground too";
 }
 
 }  // namespace

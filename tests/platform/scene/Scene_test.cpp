@@ -86,6 +86,17 @@ const char* sceneText = R"({
   ]
 })";
 
+// Moves its root to the persistent scene when created, as the one-per-run components do.
+struct Keeper : Behaviour {
+    SANCTUARY_COMPONENT(Keeper)
+public:
+    int* destroyed = nullptr;
+    void onCreate() override { runtime().dontDestroyOnLoad(entity()); }
+    void onDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
+};
+
 }  // namespace
 
 TEST(SceneLoad, FieldsReferencesAndBoundCalls) {
@@ -333,4 +344,47 @@ TEST(SceneDump, ListsScenesEntitiesPosesAndFields) {
     EXPECT_NE(spelled.find("0.1,"), std::string::npos) << spelled;
     EXPECT_NE(spelled.find("-0.3"), std::string::npos) << spelled;
     EXPECT_EQ(spelled.find("0.100000"), std::string::npos) << spelled;
+}
+
+namespace {
+struct Tally {
+    int count = 0;
+    void describe(Fields& f) { f.field("count", count); }
+};
+}  // namespace
+
+TEST(AssetStore, AMissingOrMalformedAssetNamesItsFileAndPlace) {
+    World w;
+    auto dir = w.dataDir() / "data";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"count": 4})";
+    std::ofstream(dir / "wrong.json") << R"({"count": "many"})";
+    std::ofstream(dir / "list.json") << R"([1, 2])";
+    w.engine().assets().setRoot(dir.string());
+    AssetStore& assets = w.engine().assets();
+
+    auto good = assets.tryLoad<Tally>("good.json");
+    ASSERT_TRUE(good);
+    EXPECT_EQ((*good)->count, 4);
+
+    struct Case {
+        const char* path;
+        const char* keyPath;
+        const char* message;
+    } cases[] = {
+        {"none.json", "", "asset file not found"},
+        {"wrong.json", "key \"count\"", "expected an integer, found a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto bad = assets.tryLoad<Tally>(c.path);
+        ASSERT_FALSE(bad);
+        EXPECT_EQ(bad.error().file, (dir / c.path).string());
+        EXPECT_EQ(bad.error().keyPath, c.keyPath);
+        EXPECT_EQ(bad.error().message, c.message);
+    }
+    // Templates report the same way.
+    auto notAnEntity = assets.tryLoad<Template>("list.json");
+    ASSERT_FALSE(notAnEntity);
+    EXPECT_EQ(notAnEntity.error().text(), (dir / "list.json").string() + ": a template holds one entity object");
 }
