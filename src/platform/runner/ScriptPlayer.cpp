@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/core/Entity.h"
@@ -31,6 +32,24 @@ Vector2 point(const Json& v, const std::string& where, const char* what) {
     if (v.is_object() && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number())
         return {v["x"].get<float>(), v["y"].get<float>()};
     throw ScriptError(where + ": \"" + what + "\" must be [x, y] or {\"x\": .., \"y\": ..}");
+}
+
+// Largest magnitude a number of a script may have: far beyond any screen
+// point, finger or time, and safe to turn into an int or a float.
+constexpr double maxScriptNumber = 1e9;
+
+// True when every number in `root` is finite and within maxScriptNumber
+// (walked with a stack of its own, however deep the nesting).
+bool numbersInRange(const Json& root) {
+    std::vector<const Json*> pending{&root};
+    while (!pending.empty()) {
+        const Json* v = pending.back();
+        pending.pop_back();
+        if (v->is_number() && !(std::fabs(v->get<double>()) <= maxScriptNumber)) return false;
+        if (v->is_structured())
+            for (const Json& child : *v) pending.push_back(&child);
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,6 +93,7 @@ void ScriptPlayer::readLines(std::istringstream& lines, std::string& line, int& 
             throw ScriptError(where + ": not valid JSON: " + e.what());
         }
         if (!j.is_object()) throw ScriptError(where + ": each line must be a JSON object");
+        if (!numbersInRange(j)) throw ScriptError(where + ": numbers must lie within -1e9..1e9");
         if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0)
             throw ScriptError(where + ": \"at\" (seconds, >= 0) is required");
         auto action = std::make_unique<Action>();

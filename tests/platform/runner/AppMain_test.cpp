@@ -84,6 +84,8 @@ TEST(AppMain, BadArgumentsAndScriptsNameTheProblemAndFail) {
         {"{\"at\": 1, \"pinch\": {\"center\": [1, 2], \"seconds\": \"long\"}}\n",
          "s.jsonl:1: type must be number, but is string"},
         {"# first\n{\"at\": 1e400, \"tap\": [1, 2]}\n", "s.jsonl:2: not valid JSON"},
+        {"{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"finger\": 1e13}}\n",
+         "s.jsonl:1: numbers must lie within -1e9..1e9"},
         {"{\"at\": 1, \"tap\": {\"x\": 1, \"y\": 2, \"count\": 100000}}\n", "\"count\" must be from 1 to 1000"},
     };
     for (auto& c : cases) {
