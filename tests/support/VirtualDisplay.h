@@ -28,8 +28,9 @@ private:
 };
 
 // Runs a program to its end with DISPLAY set to `display` (unset when empty) and
-// the arguments given; its standard error goes to `stderrFile`. Returns its exit
-// code, or -1 when it could not be started or was killed.
+// the arguments given; its standard error goes to `stderrFile`. Leak checking is
+// off in the program (sanitizer builds). Returns its exit code, or -1 when it
+// could not be started or was killed.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& display,
                const std::string& stderrFile);
 
