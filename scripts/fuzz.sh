@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is not installed (scripts/deps.sh installs it)" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
   -DSANCTUARY_FUZZ=ON -DSANCTUARY_BUILD_TESTS=OFF -DSANCTUARY_BUILD_BENCH=OFF >/dev/null
 names=()
 for t in $targets; do names+=("${t}_fuzz"); done
