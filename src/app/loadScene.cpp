@@ -1,5 +1,6 @@
 #include "app/loadScene.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/Application.h"
@@ -103,7 +104,17 @@ Routine loadScene::PullStreamingAssetFromObb(std::string sapath) {
     }
 
     setTitle("Reading streaming assets from " + streaming);
-    const std::string source = streaming + "/" + sapath;
+    std::string source = streaming + "/" + sapath;
+    // A relative folder would be read as a host name by the web request: name it absolutely.
+    if (source.find("://") == std::string::npos && !std::filesystem::path(source).is_absolute()) {
+        std::error_code ec;
+        if (auto absolute = std::filesystem::absolute(source, ec); !ec) source = absolute.string();
+    }
+    if (FileSystem::directoryExists(source)) {
+        runtime().log().error("Streaming asset \"{0}\" skipped: {1} is a folder, not a file", sapath, source);
+        co_await nextFrame();
+        co_return;
+    }
     auto request = WebRequest::get(source);
     while (!request->isDone()) co_await nextFrame();
 

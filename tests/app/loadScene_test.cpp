@@ -183,6 +183,22 @@ TEST(loadScene, EntriesLeavingTheFoldersAreRefused) {
     EXPECT_EQ(read(u.data / "AndroidManifest1.xml"), "<manifest/>");
 }
 
+TEST(loadScene, RelativeStreamingFolderIsReadAndFolderEntriesAreReported) {
+    Unpacking u;
+    // The shipped folder named relative to the working folder, as a relative --assets gives it.
+    u.world.engine().application().setStreamingAssetsPath(fs::relative(u.streaming).string());
+    u.loader->paths = {"sub", "AndroidManifest1.xml"};
+    u.ship("sub/inner.xml", "<inner/>");
+    u.ship("AndroidManifest1.xml", "<manifest/>");
+
+    ASSERT_TRUE(u.runToStart());
+    EXPECT_EQ(read(u.data / "AndroidManifest1.xml"), "<manifest/>");
+    EXPECT_FALSE(u.world.log().containsFragment("Error unpacking"));
+    EXPECT_FALSE(fs::exists(u.data / "sub"));
+    EXPECT_EQ(u.world.log().count(LogLevel::Error), 1);
+    EXPECT_TRUE(u.world.log().containsFragment("\"sub\" skipped:"));
+}
+
 TEST(loadScene, LoadGameModeLoadsTheBuildIndexInSingleMode) {
     Unpacking u(RuntimePlatform::LinuxPlayer);
     fs::create_directories(u.shipped / "scenes");
