@@ -114,7 +114,7 @@ TEST(StartUpRun, SignsInFromAScriptAgainstALoopbackService) {
                                         << "{\"at\": 0.5, \"type\": {\"field\": \"Canvas/Form/Password\", \"text\": \"a long password\"}}\n"
                                         << "{\"at\": 0.5, \"click\": \"Canvas/Form/SignInButton\"}\n";
     std::vector<std::string> args = {"sanctuary", "--headless", "--quiet", "--realtime", "--assets",
-                                     test::World::assetsDir(), "--data", (dir / "data").string(), "--dt", "0.5",
+                                     test::World::assetsDir(), "--data", (dir / "data").string(), "--dt", "0.25",
                                      "--script", (dir / "signin.jsonl").string(), "--seconds", "3", "--log",
                                      (dir / "log.txt").string(), "--set", "authServiceUrl=" + service.url()};
     std::vector<char*> argv;

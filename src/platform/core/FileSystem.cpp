@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace sanctuary {
 
@@ -49,27 +47,44 @@ bool FileSystem::directoryExists(const std::string& path) {
 bool FileSystem::createDirectory(const std::string& path, std::string* error) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (fs::is_directory(path)) return true;
+    std::error_code statError;
+    if (fs::is_directory(path, statError)) return true;
+    if (!ec) ec = statError;
     return fail(error, path + ": cannot create folder: " + (ec ? ec.message() : std::string("not a folder")));
 }
 
-std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error, std::size_t maximumBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         fail(error, path + ": cannot open: " + reason());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        fail(error, path + ": cannot read: " + reason());
-        return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string why = reason();
+            ::close(fd);
+            fail(error, path + ": cannot read: " + why);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maximumBytes - text.size()) {
+            ::close(fd);
+            fail(error, path + ": too large: more than " + std::to_string(maximumBytes) + " bytes");
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    return text.str();
+    ::close(fd);
+    return text;
 }
 
-std::optional<std::vector<unsigned char>> FileSystem::readBytes(const std::string& path, std::string* error) {
-    auto text = readText(path, error);
+std::optional<std::vector<unsigned char>> FileSystem::readBytes(const std::string& path, std::string* error,
+                                                                std::size_t maximumBytes) {
+    auto text = readText(path, error, maximumBytes);
     if (!text) return std::nullopt;
     return std::vector<unsigned char>(text->begin(), text->end());
 }

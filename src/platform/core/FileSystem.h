@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +16,15 @@ public:
     static bool directoryExists(const std::string& path);
     // Creates the folder and any missing parents; true when it exists afterwards.
     static bool createDirectory(const std::string& path, std::string* error = nullptr);
-    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
-    static std::optional<std::vector<unsigned char>> readBytes(const std::string& path, std::string* error = nullptr);
+    // Largest text document (scene, template, settings, script, save) read whole: a
+    // larger one is refused before it is held in memory.
+    static constexpr std::size_t maximumTextBytes = 16u << 20;
+    // Reads the whole file, up to `maximumBytes`; a longer file (or an endless one
+    // such as a device) is refused with a message naming the limit.
+    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr,
+                                               std::size_t maximumBytes = maximumTextBytes);
+    static std::optional<std::vector<unsigned char>> readBytes(const std::string& path, std::string* error = nullptr,
+                                                               std::size_t maximumBytes = SIZE_MAX);
     // Replaces the file's content (not atomically).
     static bool writeText(const std::string& path, const std::string& text, std::string* error = nullptr);
     static bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error = nullptr);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/runner/FramePresenter.h"
@@ -62,6 +64,18 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// A finite number of seconds within [low, high]; CLI's own range checks let nan through.
+CLI::Validator seconds(double low, double high, const std::string& description) {
+    return CLI::Validator(
+        [low, high, description](std::string& text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < low || value > high)
+                return "expects " + description + ", got \"" + text + "\"";
+            return {};
+        },
+        description);
+}
+
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "sanctuary: %s\n", message.c_str());
     return code;
@@ -77,8 +91,10 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     cli.add_option("--assets", o.assets, "Folder of the shipped assets")->check(CLI::ExistingDirectory);
     cli.add_option("--script", o.script, "Scripted input, JSON lines (docs/runner.md)")->check(CLI::ExistingFile);
     cli.add_option("--seconds", o.seconds, "Game seconds to run (default: the script's end + 1, or 10)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.dt, "Fixed frame time in seconds")->check(CLI::Range(0.001, 0.5));
+        ->check(seconds(0, 1e9, "a finite number of seconds, 0..1e9"));
+    // Longer frames would be cut to the frame-time cap, so they are refused instead.
+    cli.add_option("--dt", o.dt, "Fixed frame time in seconds (0.001..1/3)")
+        ->check(seconds(0.001, Time().maximumDeltaTime(), "a frame time of 0.001..0.3333 seconds"));
     cli.add_option("--log", o.logFile, "Also write the log to this file");
     cli.add_option("--dump", o.dumpFile, "Write the scene state as JSON at the end");
     cli.add_option("--link", o.link, "A deep link received at start");
@@ -113,6 +129,13 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
         if (!ec && FileSystem::directoryExists((exe.parent_path().parent_path() / "assets").string()))
             o.assets = (exe.parent_path().parent_path() / "assets").string();
     }
+    // Asset entries become file URLs and paths handed to workers: the folder is named
+    // absolutely, so a relative one means the same wherever it is used.
+    {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(o.assets, ec);
+        if (!ec) o.assets = absolute.lexically_normal().string();
+    }
     EngineOptions options;
     options.assetsDirectory = o.assets;
     options.dataDirectory = o.data;
@@ -132,7 +155,13 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     Application& app = engine.application();
     if (o.platform == "android") app.setPlatform(RuntimePlatform::Android);
     std::string error;
-    if (!FileSystem::createDirectory(app.persistentDataPath(), &error)) return fail(1, error);
+    // A data folder that cannot be used does not stop the app: it runs, and says
+    // once that nothing it learns is kept.
+    const bool dataUsable = FileSystem::createDirectory(app.persistentDataPath(), &error) &&
+                            FileSystem::writeText(app.persistentDataPath() + "/.write-check", "", &error) &&
+                            FileSystem::remove(app.persistentDataPath() + "/.write-check");
+    if (!dataUsable)
+        engine.log().warning("Data folder unusable (" + error + "): progress and settings will not be kept this run");
 
     Settings& settings = engine.settings();
     settings.loadFile(engine.assets().resolve("settings.json"), engine.log());

@@ -28,6 +28,14 @@ auto poseValue(const std::string& origin, const std::string& label, Read read) {
 
 std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string& label) {
     if (!node.is_object()) throw SceneError(LoadError{origin_, label, "an entity must be a JSON object"});
+    if (depth_ >= maximumDepth)
+        throw SceneError(LoadError{origin_, label.size() > 200 ? label.substr(0, 200) + "..." : label,
+                                   "the hierarchy is deeper than " + std::to_string(maximumDepth) + " levels"});
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(depth_);
 
     std::unique_ptr<Entity> entity;
     if (auto it = node.find("template"); it != node.end()) {
@@ -39,7 +47,7 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
             throw SceneError(LoadError{origin_, label, e.what()});
         }
         // The template's own references resolve inside its instance.
-        SceneBuilder inner(runtime_, it->get<std::string>());
+        SceneBuilder inner(runtime_, it->get<std::string>(), depth_);
         entity = inner.build(t->data()->root, t->data()->root.value("name", "Template"));
         // What it names outside itself is looked up once the whole file is built.
         inner.resolve(entity.get(), nullptr, this);

@@ -25,7 +25,13 @@ public:
 // them once the whole subtree exists. Throws SceneError on bad content.
 class SceneBuilder {
 public:
-    SceneBuilder(Runtime& engine, std::string origin) : runtime_(engine), origin_(std::move(origin)) {}
+    // Deepest hierarchy built, in levels of entities (each template use counts as
+    // one more): deeper files are refused before they exhaust the stack.
+    static constexpr int maximumDepth = 256;
+
+    // `depth` is the level the built subtree starts below (a template inside a file).
+    SceneBuilder(Runtime& engine, std::string origin, int depth = 0)
+        : runtime_(engine), origin_(std::move(origin)), depth_(depth) {}
 
     std::unique_ptr<Entity> build(const Json& node, const std::string& label);
     // Resolves the collected references: "#id" among the built entities, "./path"
@@ -51,6 +57,7 @@ private:
     std::map<std::string, Entity*> ids_;
     std::vector<PendingRef> refs_;
     std::vector<Entity*> external_;
+    int depth_ = 0;
 };
 
 // The scene-file JSON of a live subtree (used for dumps and live templates).

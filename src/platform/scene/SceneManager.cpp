@@ -21,9 +21,10 @@ SceneManager::~SceneManager() = default;
 
 bool SceneManager::loadBuildList() {
     std::string file = runtime_.service<AssetStore>().resolve("build.json");
-    std::optional<std::string> text = FileSystem::readText(file);
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(file, &why);
     if (!text) {
-        runtime_.log().error("{0}: build list not found", file);
+        runtime_.log().error("build list not read: {0}", why);
         return false;
     }
     try {
@@ -70,18 +71,20 @@ Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
     }
     const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
     std::string file = runtime_.service<AssetStore>().resolve(entry.file);
-    std::optional<std::string> text = FileSystem::readText(file);
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(file, &why);
     if (!text) {
-        runtime_.log().error("{0}: scene file not found", file);
+        runtime_.log().error("scene file not read: {0}", why);
         return nullptr;
     }
     return loadSceneText(*text, entry.name, buildIndex, mode, file);
 }
 
 Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
-    std::optional<std::string> text = FileSystem::readText(path);
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(path, &why);
     if (!text) {
-        runtime_.log().error("{0}: scene file not found", path);
+        runtime_.log().error("scene file not read: {0}", why);
         return nullptr;
     }
     std::string name = path.substr(path.find_last_of('/') + 1);

@@ -14,8 +14,9 @@ Template::~Template() = default;
 
 std::shared_ptr<Template> Template::loadAsset(AssetStore& store, const std::string& path) {
     std::string file = store.resolve(path);
-    std::optional<std::string> text = FileSystem::readText(file);
-    if (!text) throw LoadFailure(LoadError{file, {}, "template file not found"});
+    std::string why;
+    std::optional<std::string> text = FileSystem::readText(file, &why);
+    if (!text) throw LoadFailure(LoadError{{}, {}, "template file not read: " + why});
     auto data = std::make_shared<Data>();
     try {
         data->root = parseJson(*text);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,4 +145,131 @@ TEST(AppMain, RunsTheShippedDemoSceneFromAScript) {
     EXPECT_EQ(dump.compare(dump.find("\"active\":", map), 14, "\"active\": true"), 0);
     EXPECT_NE(dump.find("\"text\": \"FPS: 50\""), std::string::npos);
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
+
+TEST(AppMain, FrameTimesAndRunLengthsMustBeFiniteAndWithinTheirRange) {
+    AppRun app;
+    struct Case {
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "-1"},  {"--dt", "nan"},
+        {"--dt", "-inf"},     {"--dt", "inf"},      {"--dt", "0.0001"}, {"--dt", "0.34"},  // above the 1/3 s frame cap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.run({c.option, c.value}), 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.option), std::string::npos) << err;
+    }
+    // The cap itself is a valid frame time.
+    EXPECT_EQ(app.run({"--dt", "0.3333", "--seconds", "1"}), 0);
+}
+
+TEST(AppMain, UnusableDataFolderIsReportedOnceAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        bool needsPermissions;
+        std::function<std::string(const fs::path&)> prepare;  // returns the --data folder
+    } cases[] = {
+        {"a file in its place", false,
+         [](const fs::path& dir) {
+             std::ofstream(dir / "taken") << "not a folder";
+             return (dir / "taken").string();
+         }},
+        {"below a file", false,
+         [](const fs::path& dir) {
+             std::ofstream(dir / "file") << "not a folder";
+             return (dir / "file" / "data").string();
+         }},
+        {"a read-only folder", true,
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "ro");
+             fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+             return (dir / "ro").string();
+         }},
+        {"an unreadable parent", true,
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "closed");
+             fs::permissions(dir / "closed", fs::perms::none);
+             return (dir / "closed" / "data").string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The superuser writes anywhere; only the cases without permissions apply to it.
+        if (c.needsPermissions && ::geteuid() == 0) continue;
+        AppRun app;
+        std::string data = c.prepare(app.dir);
+        std::vector<std::string> all = {"sanctuary", "--headless", "--quiet", "--assets", app.assets, "--data", data,
+                                        "--seconds", "0.2"};
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        int rc = runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes);
+        std::string err = testing::internal::GetCapturedStderr();
+        std::error_code ec;
+        for (const char* sub : {"ro", "closed"}) fs::permissions(app.dir / sub, fs::perms::owner_all, ec);
+        EXPECT_EQ(rc, 0) << err;
+        const std::string notice = "progress and settings will not be kept";
+        auto at = err.find(notice);
+        ASSERT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(notice, at + 1), std::string::npos) << "reported more than once: " << err;
+        EXPECT_NE(err.find(data), std::string::npos) << err;
+    }
+}
+
+TEST(AppMain, OversizedAndEndlessInputsAndDeepHierarchiesAreRefused) {
+    AppRun app;
+    // A script past the size limit, and one that never ends.
+    std::string line = "{\"at\": 0.1, \"tap\": [1, 2]}\n";
+    std::string big;
+    while (big.size() <= FileSystem::maximumTextBytes) big += line;
+    auto bigScript = app.file("big.jsonl", big);
+    for (const std::string& script : {bigScript.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(script);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.run({"--script", script}), 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(script + ": too large"), std::string::npos) << err.substr(0, 300);
+    }
+
+    // Scenes nested past the depth limit, written directly and through a template that uses itself.
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "{\"name\": \"L\", \"children\": [";
+            close += "]}";
+        }
+        return "{\"entities\": [" + open + close + "]}";
+    };
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string templateFile;
+        int rc;
+    } cases[] = {
+        {"at the limit", nested(256), "", 0},
+        {"one past the limit", nested(257), "", 1},
+        {"ten thousand levels", nested(10000), "", 1},
+        {"a template inside itself", R"({"entities": [{"template": "scenes/self.json"}]})",
+         R"({"name": "Self", "children": [{"template": "scenes/self.json"}]})", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path assets = app.dir / "assets";
+        fs::remove_all(assets);
+        fs::create_directories(assets / "scenes");
+        std::ofstream(assets / "build.json") << R"({"scenes": [{"name": "start", "file": "scenes/start.json"}]})";
+        std::ofstream(assets / "scenes/start.json") << c.scene;
+        if (!c.templateFile.empty()) std::ofstream(assets / "scenes/self.json") << c.templateFile;
+        app.assets = assets.string();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.run({"--seconds", "0.1"}), c.rc);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.rc != 0) {
+            EXPECT_NE(err.find("deeper than 256 levels"), std::string::npos) << err.substr(0, 500);
+        }
+    }
 }
