@@ -234,6 +234,15 @@ TEST(AppMain, OversizedAndEndlessInputsAndDeepHierarchiesAreRefused) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(script + ": too large"), std::string::npos) << err.substr(0, 300);
     }
+    // A settings file past the limit is reported and its defaults are used.
+    fs::create_directories(app.dir / "data");
+    std::ofstream(app.dir / "data" / "settings.json") << "{\"pad\": \"" << std::string(FileSystem::maximumTextBytes, 'x')
+                                                      << "\"}";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.run({"--seconds", "0.1"}), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("settings.json: too large"), std::string::npos) << err.substr(0, 300);
+    fs::remove(app.dir / "data" / "settings.json");
 
     // Scenes nested past the depth limit, written directly and through a template that uses itself.
     auto nested = [](int levels) {
