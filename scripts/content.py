@@ -57,7 +57,7 @@ CHAPTERS = {
 }
 REFERENCE = re.compile(r"^(?P<book>(?:[12] )?[A-Z][a-z]+) (?P<chapter>\d+):(?P<first>\d+)(?:-(?P<last>\d+))?$")
 FIELDS = ("title", "position", "passages", "measure", "certainty")
-LOCATION_FIELDS = ("position", "heading", "media", "scripture", "summary")
+LOCATION_FIELDS = ("button", "position", "heading", "media", "scripture", "summary")
 LOCATION_WORDS = (40, 100)
 START_LOCATION = 13
 VOICE = ["espeak-ng", "-v", "en-gb", "-s", "150"]
@@ -211,6 +211,7 @@ def load_locations():
             check_passages(s["fields"]["scripture"], where)
             locations.append({
                 "name": f"location{index:02d}", "label": s["name"], "position": [x, y, z], "heading": heading,
+                "button": s["fields"]["button"],
                 "text": s["text"], "media": s["fields"]["media"], "scripture": s["fields"]["scripture"],
                 "summary": s["fields"]["summary"],
             })
@@ -415,6 +416,18 @@ def scene_files(locations):
             pose = (json.dumps([round(v, 3) for v in l["position"]]) + ', "rotation": [' + found.group(2) + ", " +
                     json.dumps(yaw) + ", " + found.group(3) + "]")
             text = text[:found.start()] + found.group(1) + pose + text[found.end():]
+        # The jump buttons' labels, in location order, below the "Locations" bar.
+        start = text.find('"name": "Locations"')
+        if start < 0:
+            raise ContentError(f"{path}: no \"Locations\" buttons")
+        label = re.compile(r'(\{"type": "Text", "fields": \{"text": )"[^"]*"')
+        for l in locations:
+            found = label.search(text, start)
+            if not found:
+                raise ContentError(f"{path}: no label for the button of {l['name']}")
+            value = json.dumps(l["button"], ensure_ascii=False)
+            text = text[:found.start()] + found.group(1) + value + text[found.end():]
+            start = found.start() + len(found.group(1)) + len(value)
         files[path] = text
 
     path = os.path.join(main, "pointsOfInterest.json")

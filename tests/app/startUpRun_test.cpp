@@ -12,6 +12,7 @@
 #include "platform/runner/AppMain.h"
 #include "platform/core/FileSystem.h"
 #include "support/RunningAuthService.h"
+#include "support/DumpPaths.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -20,13 +21,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-const Json* findEntity(const Json& entities, const std::string& path) {
-    auto slash = path.find('/');
-    std::string head = path.substr(0, slash);
-    for (const Json& e : entities)
-        if (e["name"] == head) return slash == std::string::npos ? &e : findEntity(e["children"], path.substr(slash + 1));
-    return nullptr;
-}
+using test::findEntity;
 
 struct Dump {
     Json json;

@@ -14,6 +14,7 @@
 
 #include "main/registerComponentTypes.h"
 #include "platform/runner/AppMain.h"
+#include "support/DumpPaths.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -22,13 +23,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-const Json* findEntity(const Json& entities, const std::string& path) {
-    auto slash = path.find('/');
-    std::string head = path.substr(0, slash);
-    for (const Json& e : entities)
-        if (e["name"] == head) return slash == std::string::npos ? &e : findEntity(e["children"], path.substr(slash + 1));
-    return nullptr;
-}
+using test::findEntity;
 
 // One dump of the run: entities of the main scene by path.
 struct Dump {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -223,10 +224,10 @@ TEST(locationPanels, TabButtonsAndLocationLabel) {
         labels.push_back(&w.entity("Label", &b).addComponent<Text>());
         tabs.buttons.emplace_back(&b);
     }
-    void (infoPanelManager::*shows[])() = {&infoPanelManager::showInfoPanel, &infoPanelManager::showMediaPanel,
-                                          &infoPanelManager::showScripturePanel};
+    const std::vector<std::function<void()>> shows = {[&] { tabs.showInfoPanel(); }, [&] { tabs.showMediaPanel(); },
+                                                      [&] { tabs.showScripturePanel(); }};
     for (int chosen = 0; chosen < 3; ++chosen) {
-        (tabs.*shows[chosen])();
+        shows[static_cast<size_t>(chosen)]();
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(images[static_cast<size_t>(i)]->enabled(), i == chosen);
             EXPECT_EQ(labels[static_cast<size_t>(i)]->color, i == chosen ? tabs.chosenColor : tabs.defaultColor);

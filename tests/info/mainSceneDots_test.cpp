@@ -13,6 +13,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/runner/AppMain.h"
 #include "support/NarrationServer.h"
+#include "support/DumpPaths.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -22,13 +23,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-const Json* findEntity(const Json& entities, const std::string& path) {
-    auto slash = path.find('/');
-    std::string head = path.substr(0, slash);
-    for (const Json& e : entities)
-        if (e["name"] == head) return slash == std::string::npos ? &e : findEntity(e["children"], path.substr(slash + 1));
-    return nullptr;
-}
+using test::findEntity;
 
 // A field of a component of the entity at `path` in any scene; null when absent.
 Json field(const Json& dump, const std::string& path, const std::string& type, const std::string& name) {

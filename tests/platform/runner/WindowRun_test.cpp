@@ -184,5 +184,36 @@ TEST_F(WindowRun, SkyViewLooksDownOnTheSite) {
     EXPECT_GT(top.r, top.b) << "the top of the sky view shows the ground too";
 }
 
+// A dot tapped in the main scene opens the info panel on the right of the
+// screen, and its text is drawn there: light strokes on the dark panel, where
+// the picture without the tap shows the site.
+TEST_F(WindowRun, AnOpenedDotShowsItsTextInTheInfoPanel) {
+    if (!mainSceneHas("InfoDots/Zone1/gateScreen") && !mainSceneHas("\"gateScreen\""))
+        GTEST_SKIP() << "the main scene has no gate dot yet";
+    test::VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << display.why();
+    const auto closed = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "10"}), "closed");
+    script("tap.jsonl", "{\"at\": 8, \"tapEntity\": \"InfoDots/Zone1/gateScreen/Marker\"}\n");
+    const auto open = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "10", "--script", path("tap.jsonl")}), "open");
+    ASSERT_EQ(open.width, closed.width);
+    // The panel's body: the right third of the screen, below its title bar.
+    int changed = 0, light = 0, dark = 0, pixels = 0;
+    for (int y = static_cast<int>(0.2 * open.height); y < static_cast<int>(0.7 * open.height); ++y)
+        for (int x = static_cast<int>(0.72 * open.width); x < static_cast<int>(0.95 * open.width); ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * open.width + x) * 4;
+            const std::uint8_t* p = open.rgba.data() + at;
+            const std::uint8_t* q = closed.rgba.data() + at;
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
+            const double luminance = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            light += luminance > 170 ? 1 : 0;
+            dark += luminance < 80 ? 1 : 0;
+            ++pixels;
+        }
+    EXPECT_GT(changed, pixels / 2) << "the panel covers the right of the screen";
+    EXPECT_GT(dark, pixels / 2) << "the panel is dark";
+    EXPECT_GT(light, pixels / 50) << "text is drawn on the panel";
+    EXPECT_LT(light, pixels / 3) << "the text is strokes, not a light area";
+}
+
 }  // namespace
 }  // namespace sanctuary
