@@ -13,6 +13,7 @@
 #include "main/registerComponentTypes.h"
 #include "platform/core/FileSystem.h"
 #include "platform/runner/AppMain.h"
+#include "support/DumpPaths.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -26,7 +27,7 @@ struct Dump {
 
     const Json* entity(const std::string& path) const {
         for (const Json& s : json["scenes"])
-            if (const Json* e = find(s["entities"], path)) return e;
+            if (const Json* e = test::findEntity(s["entities"], path)) return e;
         return nullptr;
     }
     const Json& fields(const std::string& path, const std::string& type) const {
@@ -42,15 +43,6 @@ struct Dump {
         return e && (*e)["active"].get<bool>();
     }
     std::string text(const std::string& path) const { return fields(path, "Text").value("text", "<none>"); }
-
-private:
-    static const Json* find(const Json& entities, const std::string& path) {
-        auto slash = path.find('/');
-        std::string head = path.substr(0, slash);
-        for (const Json& e : entities)
-            if (e["name"] == head) return slash == std::string::npos ? &e : find(e["children"], path.substr(slash + 1));
-        return nullptr;
-    }
 };
 
 // The shipped dots, zone by zone, as the scene lists them.
