@@ -119,6 +119,9 @@ TEST(ExploreRun, OpeningDotsAloneEarnsTheAwardsAndOpensZonesTwoThreeAndFour) {
             t += 0.1;
         }
     }
+    // Zone FOUR's map button now takes the player behind the veil.
+    script += at(t) + "\"click\": \"AwardUI/MapButtons/MostHolyPlaceTeleport\"}\n";
+    script += at(t + 0.1) + "\"dump\": \"" + app.path("teleported.json") + "\"}\n";
     ASSERT_EQ(app.run(script, t + 0.2), 0);
 
     for (size_t z = 0; z < zones.size(); ++z) {
@@ -161,6 +164,11 @@ TEST(ExploreRun, OpeningDotsAloneEarnsTheAwardsAndOpensZonesTwoThreeAndFour) {
     int total = 0;
     for (const auto& zone : zones) total += static_cast<int>(zone.size());
     EXPECT_EQ(end.text("AwardUI/Score"), std::to_string(total) + "/" + std::to_string(total));
+
+    Dump teleported = app.dump("teleported.json");
+    const Json* player = teleported.entity("CameraRig/PlayerRig/Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(player->at("worldPosition")[0].get<double>(), -9.0);
 
     Json saved = app.saveFile();
     EXPECT_EQ(saved["zoneLevel"], 3);
