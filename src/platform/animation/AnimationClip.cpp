@@ -57,13 +57,7 @@ float AnimationCurve::sampleValue(float time) const {
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, const std::string& origin) {
     using namespace animationJson;
-    Json json;
-    try {
-        json = parseJson(text);
-    } catch (const FieldError& e) {
-        fail(origin, e.what());
-    }
-    if (!json.is_object()) fail(origin, "a clip must be a JSON object");
+    Json json = animationJson::parseObject(text, origin, "a clip");
     auto clip = std::make_shared<AnimationClip>();
     clip->name = animationJson::text(json, "name", "", origin);
     clip->loop = flag(json, "loop", false, origin);

@@ -21,6 +21,17 @@ std::string readFile(const std::string& file) {
 
 void fail(const std::string& where, const std::string& message) { throw std::runtime_error(where + ": " + message); }
 
+Json parseObject(const std::string& text, const std::string& origin, const char* what) {
+    Json json;
+    try {
+        json = parseJson(text);
+    } catch (const FieldError& e) {
+        fail(origin, e.what());
+    }
+    if (!json.is_object()) fail(origin, std::string(what) + " must be a JSON object");
+    return json;
+}
+
 float number(const Json& object, const char* key, float fallback, const std::string& where) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;

@@ -12,6 +12,10 @@ namespace sanctuary::animationJson {
 // Reads a whole asset file; throws std::runtime_error naming the file when missing.
 std::string readFile(const std::string& file);
 
+// Parses `text` as one JSON object (`what` names the asset kind for the message,
+// "a clip"); throws std::runtime_error naming `origin` when it is not.
+Json parseObject(const std::string& text, const std::string& origin, const char* what);
+
 // Typed reads of `key` in `object`: `fallback` when absent, std::runtime_error
 // naming `where` and the key when the value has the wrong type.
 float number(const Json& object, const char* key, float fallback, const std::string& where);

@@ -264,13 +264,7 @@ int AnimatorController::stateIndex(int layer, int32_t id) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& text, const std::string& origin,
                                                               AssetStore* store) {
-    Json json;
-    try {
-        json = parseJson(text);
-    } catch (const FieldError& e) {
-        fail(origin, e.what());
-    }
-    if (!json.is_object()) fail(origin, "a controller must be a JSON object");
+    Json json = animationJson::parseObject(text, origin, "a controller");
     if (json.contains("baseController")) return parseOverride(json, origin, store);
     auto controller = std::make_shared<AnimatorController>();
     Parser(*controller, store).parse(json, origin);

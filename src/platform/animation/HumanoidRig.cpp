@@ -7,13 +7,7 @@ namespace sanctuary {
 
 std::shared_ptr<HumanoidRig> HumanoidRig::parse(const std::string& text, const std::string& origin) {
     using namespace animationJson;
-    Json json;
-    try {
-        json = parseJson(text);
-    } catch (const FieldError& e) {
-        fail(origin, e.what());
-    }
-    if (!json.is_object()) fail(origin, "a rig description must be a JSON object");
+    Json json = animationJson::parseObject(text, origin, "a rig description");
     auto rig = std::make_shared<HumanoidRig>();
     rig->name = animationJson::text(json, "name", "", origin);
     for (auto& [name, value] : object(json, "bones", origin).items()) {

@@ -23,13 +23,7 @@ float TimelineTrack::sample(float time) const {
 
 std::shared_ptr<Timeline> Timeline::parse(const std::string& text, const std::string& origin) {
     using namespace animationJson;
-    Json json;
-    try {
-        json = parseJson(text);
-    } catch (const FieldError& e) {
-        fail(origin, e.what());
-    }
-    if (!json.is_object()) fail(origin, "a timeline must be a JSON object");
+    Json json = animationJson::parseObject(text, origin, "a timeline");
     auto timeline = std::make_shared<Timeline>();
     timeline->name = animationJson::text(json, "name", "", origin);
     float lastKey = 0;

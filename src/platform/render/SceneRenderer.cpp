@@ -10,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlTexture.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
@@ -106,47 +107,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string& log) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        log = text;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned link(const char* vertex, const char* fragment, std::string& log) {
-    const unsigned vs = compile(GL_VERTEX_SHADER, vertex, log);
-    const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log = text;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 void setColour(GLuint program, const char* name, Color c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
 void setVector(GLuint program, const char* name, Vector3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
 
@@ -199,8 +159,8 @@ bool SceneRenderer::ensureShaders() {
     if (meshProgram_ && skyProgram_) return true;
     if (shadersFailed_) return false;
     std::string log;
-    meshProgram_ = link(vertexSource, fragmentSource, log);
-    if (meshProgram_) skyProgram_ = link(skyVertexSource, skyFragmentSource, log);
+    meshProgram_ = linkProgram(vertexSource, fragmentSource, log);
+    if (meshProgram_) skyProgram_ = linkProgram(skyVertexSource, skyFragmentSource, log);
     if (!meshProgram_ || !skyProgram_) {
         shadersFailed_ = true;
         runtime_.log().error("The 3D shaders do not build: {0}", log);

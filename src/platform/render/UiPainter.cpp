@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlTexture.h"
 #include "platform/render/UiDrawList.h"
 
@@ -39,22 +40,6 @@ void main() {
 )";
 
 constexpr int floatsPerVertex = 8;
-
-GLuint compile(GLenum kind, const char* source, Log& log) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        log.error("Interface shader does not compile: {0}", text);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 // One colour (RGBA8) texel as a texture.
 std::unique_ptr<GlTexture> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -101,26 +86,10 @@ void UiPainter::setRuntimeTexture(const Texture& texture, unsigned glName) {
 bool UiPainter::ensureGl() {
     if (gl_) return gl_->program != 0;
     gl_ = std::make_unique<Gl>();
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log_);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, log_);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log_.error("Interface shader does not link: {0}", text);
-        glDeleteProgram(program);
+    std::string error;
+    const GLuint program = linkProgram(vertexSource, fragmentSource, error);
+    if (!program) {
+        log_.error("Interface shader does not build: {0}", error);
         return false;
     }
     gl_->program = program;
