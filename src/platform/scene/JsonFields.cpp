@@ -1,6 +1,7 @@
 #include "platform/scene/JsonFields.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/scene/AssetStore.h"
@@ -142,27 +143,39 @@ void JsonFieldReader::field(std::string_view name, bool& out) {
 }
 
 void JsonFieldReader::field(std::string_view name, int32_t& out) {
-    int64_t wide = out;
-    field(name, wide);
-    out = static_cast<int32_t>(wide);
+    std::string label;
+    const Json* v = value(name, label);
+    if (!v) return;
+    out = static_cast<int32_t>(integer(label, *v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                                       "an integer from -2147483648 to 2147483647"));
 }
 
 void JsonFieldReader::field(std::string_view name, int64_t& out) {
     std::string label;
     const Json* v = value(name, label);
     if (!v) return;
-    if (v->is_number_integer() || v->is_number_unsigned()) {
-        out = v->get<int64_t>();
-        return;
-    }
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::floor(d) == d) {
-            out = static_cast<int64_t>(d);
-            return;
+    out = integer(label, *v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "an integer");
+}
+
+// A whole number within [lo, hi]; written as an integer or as a float with no fraction.
+// Anything outside the range is refused rather than wrapped or cast out of range.
+int64_t JsonFieldReader::integer(const std::string& label, const Json& v, int64_t lo, int64_t hi,
+                                 const char* expected) const {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(hi)) return static_cast<int64_t>(u);
+    } else if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i >= lo && i <= hi) return i;
+    } else if (v.is_number_float()) {
+        // 2^63 is exact as a double; every double below it and at or above -2^63 fits int64_t.
+        double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            auto i = static_cast<int64_t>(d);
+            if (i >= lo && i <= hi) return i;
         }
     }
-    wrongType(label, "an integer", *v);
+    wrongType(label, v.is_number() ? expected : "an integer", v);
 }
 
 void JsonFieldReader::field(std::string_view name, float& out) {

@@ -108,6 +108,7 @@ private:
     // The value for `name` in the current frame, or nullptr when absent.
     const Json* value(std::string_view name, std::string& label);
     [[noreturn]] void wrongType(const std::string& label, const char* expected, const Json& got) const;
+    int64_t integer(const std::string& label, const Json& v, int64_t lo, int64_t hi, const char* expected) const;
     std::vector<float> numbers(std::string_view name, std::string& label, const Json& v, size_t minCount,
                                size_t maxCount);
     std::vector<Frame> stack_;

@@ -59,7 +59,7 @@ std::unique_ptr<Entity> SceneBuilder::build(const Json& node, const std::string&
         if (auto it = node.find("name"); it != node.end() && it->is_string()) entity->setName(it->get<std::string>());
         if (auto it = node.find("tag"); it != node.end() && it->is_string()) entity->setTag(it->get<std::string>());
         if (auto it = node.find("layer"); it != node.end()) {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+            if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
                 throw SceneError(LoadError{origin_, label, "\"layer\" must be an integer 0..31"});
             entity->setLayer(it->get<int>());
         }

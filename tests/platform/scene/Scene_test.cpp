@@ -136,6 +136,14 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
         {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":"many"}}]}]})",
          "A: Probe: key \"count\": expected an integer, found a string"},
         {R"({"entities":[{"name":"A","children":[{"name":"B","layer":40}]}]})", "A/B: \"layer\" must be an integer 0..31"},
+        // Whole numbers beyond the field's range are refused, never wrapped or cast out of range.
+        {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":4294967298}}]}]})",
+         "A: Probe: key \"count\": expected an integer from -2147483648 to 2147483647"},
+        {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":6e59}}]}]})",
+         "A: Probe: key \"count\": expected an integer from"},
+        {R"({"entities":[{"name":"A","components":[{"type":"Probe","fields":{"count":18446744073709551615}}]}]})",
+         "A: Probe: key \"count\": expected an integer from"},
+        {R"({"entities":[{"name":"A","layer":4294967299}]})", "A: \"layer\" must be an integer 0..31"},
         {R"({"entities":[{"name":"A","position":[1,2]}]})",
          "A: key \"position\": expected an array of 3 numbers, found an array of 2"},
         // A pose is read by the same parser as a field: a text inside fails the load.
