@@ -30,6 +30,7 @@ void NavMeshSurface::describe(Fields& fields) {
 
 NavMeshGeometry NavMeshSurface::gatherGeometry() const {
     NavMeshGeometry geometry;
+    const Transform& frame = transform();
     for (Scene* scene : runtime().sceneSearchOrder()) {
         for (int r = 0; r < scene->rootCount(); ++r) {
             for (Collider* c : scene->root(r).getComponentsInChildren<Collider>()) {
@@ -39,7 +40,7 @@ NavMeshGeometry NavMeshSurface::gatherGeometry() const {
                 if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
                     std::vector<Vector3> world;
                     world.reserve(mesh->vertices().size());
-                    for (auto& v : mesh->vertices()) world.push_back(t.transformPoint(v));
+                    for (auto& v : mesh->vertices()) world.push_back(frame.inverseTransformPoint(t.transformPoint(v)));
                     geometry.addTriangles(world, mesh->triangles());
                     continue;
                 }
@@ -47,15 +48,15 @@ NavMeshGeometry NavMeshSurface::gatherGeometry() const {
                 if (auto* box = dynamic_cast<BoxCollider*>(c)) {
                     Vector3 half = box->size() * 0.5f;
                     for (int i = 0; i < 8; ++i)
-                        corners[i] = t.transformPoint(box->center() + Vector3{i & 1 ? half.x : -half.x,
-                                                                              i & 2 ? half.y : -half.y,
-                                                                              i & 4 ? half.z : -half.z});
+                        corners[i] = frame.inverseTransformPoint(
+                            t.transformPoint(box->center() + Vector3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                                     i & 4 ? half.z : -half.z}));
                 } else {
                     // Round shapes block by their world box.
                     Bounds b = c->bounds();
                     Vector3 lo = b.min(), hi = b.max();
                     for (int i = 0; i < 8; ++i)
-                        corners[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+                        corners[i] = frame.inverseTransformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
                 }
                 geometry.addBox(corners);
             }
@@ -74,6 +75,8 @@ bool NavMeshSurface::build() {
     }
     bool built = world->build(gatherGeometry(), settings, cache);
     world->setBuilder(built ? this : nullptr);
+    // The mesh lies in this object's space and goes wherever the object goes.
+    if (built) world->setFrame(&entity());
     return built;
 }
 

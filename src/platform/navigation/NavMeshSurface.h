@@ -11,7 +11,9 @@ namespace sanctuary {
 // walkable static colliders of the loaded scenes (solid, enabled, without a
 // rigid body, on `layerMask`) and has the navigation world build the mesh from
 // them, or load it from the data folder's cache ("navmesh/<hash>.navmesh") when
-// the same geometry and settings were built before.
+// the same geometry and settings were built before. The mesh lies in this
+// object's space (the bounds of the settings too): when the object moves or
+// turns, the mesh and its agents go with it. The object is not to be scaled.
 class NavMeshSurface : public Behaviour {
     SANCTUARY_COMPONENT(NavMeshSurface)
 public:
@@ -27,7 +29,7 @@ public:
 
     // Gathers the geometry and builds now; false (logged) on failure.
     bool build();
-    // The walkable static geometry of the loaded scenes, in world space.
+    // The walkable static geometry of the loaded scenes, in this object's space.
     NavMeshGeometry gatherGeometry() const;
 };
 

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Entity.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 namespace sanctuary {
@@ -122,6 +124,23 @@ void NavigationWorld::clear() {
     backend_->query.reset();
     backend_->mesh.reset();
     builder_ = nullptr;
+    frame_ = nullptr;
+}
+
+void NavigationWorld::setFrame(Entity* frame) { frame_ = frame; }
+
+Vector3 NavigationWorld::toMesh(Vector3 world) const {
+    return frame_ ? frame_->transform().inverseTransformPoint(world) : world;
+}
+
+Vector3 NavigationWorld::toWorld(Vector3 mesh) const { return frame_ ? frame_->transform().transformPoint(mesh) : mesh; }
+
+Vector3 NavigationWorld::directionToMesh(Vector3 world) const {
+    return frame_ ? frame_->transform().inverseTransformDirection(world) : world;
+}
+
+Vector3 NavigationWorld::directionToWorld(Vector3 mesh) const {
+    return frame_ ? frame_->transform().transformDirection(mesh) : mesh;
 }
 
 bool NavigationWorld::load(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings) {
@@ -183,14 +202,15 @@ bool NavigationWorld::build(const NavMeshGeometry& geometry, const NavMeshSettin
     return true;
 }
 
-bool NavigationWorld::samplePosition(Vector3 position, float maxDistance, Vector3& out) const {
+bool NavigationWorld::samplePosition(Vector3 worldPosition, float maxDistance, Vector3& out) const {
+    const Vector3 position = toMesh(worldPosition);
     float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref;
     float p[3];
     if (!backend_->nearest(position, ref, p, extents)) return false;
     Vector3 found = toVector(p);
     if (Vector3::distance(found, position) > maxDistance) return false;
-    out = found;
+    out = toWorld(found);
     return true;
 }
 
@@ -198,7 +218,7 @@ bool NavigationWorld::calculatePath(Vector3 from, Vector3 to, std::vector<Vector
     corners.clear();
     dtPolyRef startRef, endRef;
     float start[3], end[3];
-    if (!backend_->nearest(from, startRef, start) || !backend_->nearest(to, endRef, end)) return false;
+    if (!backend_->nearest(toMesh(from), startRef, start) || !backend_->nearest(toMesh(to), endRef, end)) return false;
     dtPolyRef polys[maxPathPolys];
     int count = 0;
     if (dtStatusFailed(backend_->query->findPath(startRef, endRef, start, end, &backend_->filter, polys, &count,
@@ -210,13 +230,14 @@ bool NavigationWorld::calculatePath(Vector3 from, Vector3 to, std::vector<Vector
     if (dtStatusFailed(backend_->query->findStraightPath(start, end, polys, count, straight, nullptr, nullptr,
                                                          &straightCount, maxPathPolys)))
         return false;
-    for (int i = 0; i < straightCount; ++i) corners.push_back(toVector(&straight[i * 3]));
+    for (int i = 0; i < straightCount; ++i) corners.push_back(toWorld(toVector(&straight[i * 3])));
     // A path whose last polygon is not the destination's ends short of it.
     return polys[count - 1] == endRef;
 }
 
-int NavigationWorld::addAgent(Vector3 position, const CrowdAgentSettings& s) {
+int NavigationWorld::addAgent(Vector3 worldPosition, const CrowdAgentSettings& s) {
     if (!backend_->crowd) return -1;
+    const Vector3 position = toMesh(worldPosition);
     dtPolyRef ref;
     float p[3];
     if (!backend_->nearest(position, ref, p)) {
@@ -259,7 +280,7 @@ bool NavigationWorld::requestMove(int agent, Vector3 destination) {
     if (!backend_->agent(agent)) return false;
     dtPolyRef ref;
     float p[3];
-    if (!backend_->nearest(destination, ref, p)) return false;
+    if (!backend_->nearest(toMesh(destination), ref, p)) return false;
     return backend_->crowd->requestMoveTarget(agent, ref, p);
 }
 
@@ -267,17 +288,19 @@ void NavigationWorld::resetMove(int agent) {
     if (backend_->agent(agent)) backend_->crowd->resetMoveTarget(agent);
 }
 
-void NavigationWorld::setAgentPosition(int agent, Vector3 position) {
+void NavigationWorld::setAgentPosition(int agent, Vector3 worldPosition) {
     dtCrowdAgent* a = backend_->agent(agent);
     if (!a) return;
+    const Vector3 position = toMesh(worldPosition);
     a->npos[0] = position.x;
     a->npos[1] = position.y;
     a->npos[2] = position.z;
 }
 
-void NavigationWorld::setAgentVelocity(int agent, Vector3 velocity) {
+void NavigationWorld::setAgentVelocity(int agent, Vector3 worldVelocity) {
     dtCrowdAgent* a = backend_->agent(agent);
     if (!a) return;
+    const Vector3 velocity = directionToMesh(worldVelocity);
     a->vel[0] = velocity.x;
     a->vel[1] = velocity.y;
     a->vel[2] = velocity.z;
@@ -290,17 +313,17 @@ CrowdAgentState NavigationWorld::agentState(int agent) const {
         out.failed = true;
         return out;
     }
-    out.position = toVector(a->npos);
-    out.velocity = toVector(a->vel);
-    out.desiredVelocity = toVector(a->dvel);
-    out.target = toVector(a->targetPos);
+    out.position = toWorld(toVector(a->npos));
+    out.velocity = directionToWorld(toVector(a->vel));
+    out.desiredVelocity = directionToWorld(toVector(a->dvel));
+    out.target = toWorld(toVector(a->targetPos));
     out.hasTarget = a->targetState != DT_CROWDAGENT_TARGET_NONE;
     out.pending = a->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
                   a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                   a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH || a->targetReplan;
     out.failed = a->targetState == DT_CROWDAGENT_TARGET_FAILED || a->state == DT_CROWDAGENT_STATE_INVALID;
     out.partial = a->partial;
-    out.steerTarget = a->ncorners > 0 ? toVector(&a->cornerVerts[0]) : out.target;
+    out.steerTarget = a->ncorners > 0 ? toWorld(toVector(&a->cornerVerts[0])) : out.target;
     return out;
 }
 
@@ -313,7 +336,7 @@ float NavigationWorld::remainingDistance(int agent) const {
     float distance = 0;
     Vector3 from = s.position;
     for (int i = 0; i < a->ncorners; ++i) {
-        Vector3 corner = toVector(&a->cornerVerts[i * 3]);
+        Vector3 corner = toWorld(toVector(&a->cornerVerts[i * 3]));
         distance += Vector3::distance(from, corner);
         from = corner;
     }

@@ -10,6 +10,7 @@
 
 namespace sanctuary {
 
+class Entity;
 class NavMeshAgent;
 class Runtime;
 
@@ -38,6 +39,12 @@ struct CrowdAgentState {
 // Recast, queried and walked with Detour) and the crowd of agents on it.
 // Main thread only. The engine calls update() once per frame before the
 // every-frame hooks: the crowd moves, then every agent component follows it.
+//
+// The mesh may lie in the space of a frame entity (the surface that built it):
+// it and its agents then move and turn with that entity, as the site does when
+// the world is turned from the sky. Every position and velocity that goes in or
+// out of this class is in world space; the frame is expected not to be scaled.
+// Without a frame the mesh is in world space.
 class NavigationWorld {
 public:
     static constexpr char serviceKey[] = "navigation";
@@ -57,8 +64,12 @@ public:
     // True when the last build came from the cache.
     bool loadedFromCache() const { return fromCache_; }
     const std::string& lastHash() const { return hash_; }
-    // Drops the mesh and the crowd; agents join again once a mesh is built.
+    // Drops the mesh and the crowd (and the frame); agents join again once a mesh is built.
     void clear();
+    // The entity in whose space the mesh lies (null: world space). The geometry
+    // given to build() must be in that space.
+    void setFrame(Entity* frame);
+    Entity* frame() const { return frame_.get(); }
     // Who built the current mesh (a NavMeshSurface), for it to clear the mesh when it goes.
     const void* builder() const { return builder_; }
     void setBuilder(const void* builder) { builder_ = builder; }
@@ -94,8 +105,15 @@ public:
 
 private:
     struct Backend;
+    // World to mesh space and back, for points and for directions.
+    Vector3 toMesh(Vector3 world) const;
+    Vector3 toWorld(Vector3 mesh) const;
+    Vector3 directionToMesh(Vector3 world) const;
+    Vector3 directionToWorld(Vector3 mesh) const;
+
     Runtime& runtime_;
     std::unique_ptr<Backend> backend_;
+    Ref<Entity> frame_;
     std::vector<Ref<NavMeshAgent>> agents_;
     bool fromCache_ = false;
     const void* builder_ = nullptr;

@@ -17,18 +17,19 @@
 namespace sanctuary::test {
 namespace {
 
-Entity& box(World& world, const char* name, Vector3 centre, Vector3 size) {
-    Entity& e = world.entity(name);
-    e.transform().setPosition(centre);
+Entity& box(World& world, const char* name, Vector3 centre, Vector3 size, Entity* parent = nullptr) {
+    Entity& e = world.entity(name, parent);
+    e.transform().setLocalPosition(centre);
     e.addComponent<BoxCollider>().setSize(size);
     return e;
 }
 
 // A 20 x 20 floor with a wall across the middle: 1 wide (x), 2 high, 12 long (z).
-NavMeshSurface& wallScene(World& world) {
-    box(world, "Floor", {0, -0.5f, 0}, {20, 1, 20});
-    box(world, "Wall", {0, 1, 0}, {1, 2, 12});
-    auto& surface = world.entity("Navigation").addComponent<NavMeshSurface>();
+// Under `parent` when given: the surface and the boxes then lie in its space.
+NavMeshSurface& wallScene(World& world, Entity* parent = nullptr) {
+    box(world, "Floor", {0, -0.5f, 0}, {20, 1, 20}, parent);
+    box(world, "Wall", {0, 1, 0}, {1, 2, 12}, parent);
+    auto& surface = world.entity("Navigation", parent).addComponent<NavMeshSurface>();
     surface.settings.cellSize = 0.2f;
     surface.settings.cellHeight = 0.1f;
     world.step(1);  // the surface builds before its first frame
@@ -80,6 +81,48 @@ TEST(Navigation, AnAgentWalksAroundTheWallToItsDestination) {
     EXPECT_TRUE(arrived);
     EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
     expectNear(walker.transform().position(), {5, 0, 0}, 0.3f);
+}
+
+// The site turns as a whole from the sky: its mesh and the agents on it turn with it.
+TEST(Navigation, TheMeshAndItsAgentsTurnAndMoveWithTheSurfacesObject) {
+    World world;
+    Entity& site = world.entity("Site");
+    site.transform().setPosition({100, 0, 0});
+    wallScene(world, &site);
+    auto& nav = world.engine().navigation();
+    ASSERT_TRUE(nav.hasNavMesh());
+    Entity& walker = world.entity("Walker", &site);
+    walker.transform().setLocalPosition({-5, 0, 2});
+    auto& agent = walker.addComponent<NavMeshAgent>();
+    world.step(1);
+    ASSERT_TRUE(agent.isOnNavMesh());
+
+    // A quarter turn: the wall that ran along z at x = 100 now runs along x at z = 0.
+    site.transform().setRotation(Quaternion::euler(0, 90, 0));
+    const Vector3 turned = site.transform().transformPoint({-5, 0, 2});
+    world.step(1);
+    expectNear(walker.transform().position(), turned, 0.15f);
+    expectNear(agent.nextPosition(), turned, 0.15f);
+
+    const Vector3 from = site.transform().transformPoint({-5, 0, 0}), to = site.transform().transformPoint({5, 0, 0});
+    std::vector<Vector3> corners;
+    ASSERT_TRUE(nav.calculatePath(from, to, corners));
+    expectNear(corners.front(), from, 0.2f);
+    expectNear(corners.back(), to, 0.2f);
+    for (size_t i = 1; i + 1 < corners.size(); ++i) EXPECT_GT(std::abs(corners[i].x - 100), 6.0f);
+    Vector3 onMesh;
+    EXPECT_TRUE(nav.samplePosition(site.transform().transformPoint({-3, 0, 1}), 0.5f, onMesh));
+    EXPECT_FALSE(nav.samplePosition(site.transform().transformPoint({0, 0, 0}), 0.3f, onMesh));
+
+    // A destination given in world space is reached in world space.
+    ASSERT_TRUE(agent.setDestination(to));
+    bool arrived = false;
+    for (int frame = 0; frame < 2000 && !arrived; ++frame) {
+        world.step(1);
+        arrived = !agent.pathPending() && agent.remainingDistance() < 0.2f;
+    }
+    EXPECT_TRUE(arrived);
+    expectNear(walker.transform().position(), to, 0.3f);
 }
 
 TEST(Navigation, PositionUpdatesOffLeaveTheEntityAndWarpMovesBoth) {
