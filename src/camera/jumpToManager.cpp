@@ -44,6 +44,7 @@ void jumpToManager::describe(Fields& f) {
 void jumpToManager::operations(Operations& o) { o.add("jumpTo", this, &jumpToManager::jumpTo); }
 
 void jumpToManager::onStart() {
+    worldTurn_.remember(scene.get());
     if (!myAnimations) myAnimations = entity().getComponent<animationController>();
     if (Entity* ui = runtime().find("UI")) camfade = ui->getComponent<fadeManager>();
     if (Entity* player = playerTransform.get()) playerCollider = player->getComponent<CapsuleCollider>();
@@ -58,7 +59,7 @@ void jumpToManager::jumpTo(int i) {
         return;
     }
     if (fadeManager* fade = camfade.get()) fade->FadeInFadeOut(0.5f);
-    if (Entity* world = scene.get()) world->transform().setLocalRotation(Quaternion::identity());
+    worldTurn_.undo(scene.get());
     animationController* animations = myAnimations.get();
     if (animations) animations->hideAnimation();
     if (ScrollView* scroll = infoScroll.get()) scroll->setVerticalNormalizedPosition(1);

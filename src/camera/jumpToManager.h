@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "camera/WorldTurn.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
@@ -78,6 +79,7 @@ public:
 
 private:
     RoutineHandle waiting_;
+    WorldTurn worldTurn_;
 };
 
 }  // namespace sanctuary

@@ -91,6 +91,7 @@ bool playerMovement::IsPointerOverUIObject(const Touch& touch) {
 }
 
 void playerMovement::onStart() {
+    worldTurn_.remember(scene.get());
     if (Entity* ui = runtime().find("UI")) camfade = ui->getComponent<fadeManager>();
     if (!camfade) runtime().log().warning("playerMovement: no fade on the object named UI");
 }
@@ -341,7 +342,7 @@ Routine playerMovement::waitForAnimation(bool inNormal) {
 }
 
 void playerMovement::PlayerJumpedToLocation() {
-    if (Entity* world = scene.get()) world->transform().setLocalRotation(Quaternion::identity());
+    worldTurn_.undo(scene.get());
     if (!inNormalView) normalView();
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "camera/WorldTurn.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
@@ -86,6 +87,8 @@ public:
     void onUpdate() override;
 
 private:
+    WorldTurn worldTurn_;
+
     Entity* cameraPivot() const;
     void groundControls();
     void skyControls();

@@ -122,11 +122,13 @@ TEST(CameraRun, SkyViewHandOverSlideTwistAndJump) {
                                         R"({"at": 9.5, "drag": {"from": [1000, 600], "to": [1100, 600], "seconds": 0.3}})",
                                         // +40 degrees counter-clockwise turns the world root -31.4.
                                         R"({"at": 10.2, "twist": {"center": [1000, 600], "distance": 300, "fromAngle": 0, "toAngle": 40, "seconds": 0.3}})",
+                                        // A slide in the turned world moves the root under a new point.
+                                        R"({"at": 10.6, "drag": {"from": [1000, 600], "to": [1000, 700], "seconds": 0.2}})",
                                         // The ark's location button: down to the ground and a jump there.
                                         R"({"at": 11, "click": "CameraRig/CameraUI/Locations/Location09"})",
                                     },
-                                    {8.5, 9.2, 10.0, 10.8, 11.4, 12.2, 12.6, 13.2});
-    ASSERT_EQ(d.size(), 8u);
+                                    {8.5, 9.2, 10.0, 10.55, 11.4, 12.2, 12.6, 13.2, 10.95});
+    ASSERT_EQ(d.size(), 9u);
     // Going up: the view buttons swapped, the body free, the ground controls still in force.
     EXPECT_EQ(d[0].field(player, "playerMovement", "inNormalView"), true);
     EXPECT_EQ(d[0].field(player, "Rigidbody", "constraints"), -15);
@@ -135,11 +137,31 @@ TEST(CameraRun, SkyViewHandOverSlideTwistAndJump) {
     EXPECT_EQ(d[1].field(player, "playerMovement", "inNormalView"), false);
     EXPECT_NEAR(d[2].at(pivot, "position", 0), -2, 1e-3f);
     EXPECT_NEAR(d[2].at(pivot, "position", 1), 1.6f, 1e-3f);
-    EXPECT_LT(angleOff(d[3].at("CameraRig/WorldRoot", "rotation", 1), -31.4159f), 0.05f);
+    EXPECT_LT(angleOff(d[3].at("WorldRoot", "rotation", 1), -31.4159f), 0.05f);
+    // The site turns with the world root: a dot keeps its distance from the
+    // root's turning point and goes round it by the same angle.
+    const char* dot = "WorldRoot/Content/InfoDots/Zone1/gateScreen";
+    auto offset = [&](const Dump& dump, int axis) { return dump.at(dot, "worldPosition", axis) - dump.at("WorldRoot", "worldPosition", axis); };
+    const float turn = -31.4159f * 3.14159265f / 180.0f;
+    const float x2 = offset(d[2], 0), z2 = offset(d[2], 2);
+    EXPECT_NEAR(offset(d[3], 0), x2 * std::cos(turn) + z2 * std::sin(turn), 0.01f);
+    EXPECT_NEAR(offset(d[3], 2), -x2 * std::sin(turn) + z2 * std::cos(turn), 0.01f);
+    EXPECT_LT(angleOff(d[3].at("WorldRoot/Content/NPCs", "worldRotation", 1), -31.4159f), 0.05f);
+    // The slide after it moved the root and left the site where it was.
+    EXPECT_GT(std::hypot(d[8].at("WorldRoot", "worldPosition", 0) - d[3].at("WorldRoot", "worldPosition", 0),
+                         d[8].at("WorldRoot", "worldPosition", 2) - d[3].at("WorldRoot", "worldPosition", 2)),
+              0.5f);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(d[8].at(dot, "worldPosition", axis), d[3].at(dot, "worldPosition", axis), 1e-3f);
 
     // The jump: the turn is undone at once, the move waits half a second for the
     // fade and takes one second, and ends with the marker's pose.
-    EXPECT_LT(angleOff(d[4].at("CameraRig/WorldRoot", "rotation", 1), 0), 0.01f);
+    EXPECT_LT(angleOff(d[4].at("WorldRoot", "rotation", 1), 0), 0.01f);
+    // Undone, the site lies where it was built, under the jump markers.
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(d[4].at("WorldRoot/Content", "worldPosition", axis), 0, 1e-3f);
+        EXPECT_NEAR(d[4].at(dot, "worldPosition", axis), d[0].at(dot, "worldPosition", axis), 1e-3f);
+    }
     EXPECT_NEAR(d[4].at(player, "worldPosition", 0), 30, 1e-3f);
     EXPECT_GT(d[5].at(player, "worldPosition", 0), -8.0f + 1);
     EXPECT_LT(d[5].at(player, "worldPosition", 0), 30 - 1);

@@ -39,7 +39,7 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const char* dots = "InfoDots/";
+const char* dots = "WorldRoot/Content/InfoDots/";
 std::string marker(const std::string& zoneAndDot) { return std::string(dots) + zoneAndDot + "/Marker"; }
 
 struct AppRun {

@@ -148,8 +148,8 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     // and the running score counts zone TWO's 22 dots as well.
     Dump bronze = app.dump("bronze.json");
     EXPECT_EQ(bronze.text(content + "Title"), "Bronze Trophy Earned!");
-    EXPECT_FALSE(bronze.active("ZoneAccess/Boundaries/Zone2Boundary"));
-    EXPECT_TRUE(bronze.active("ZoneAccess/Boundaries/Zone3Boundary"));
+    EXPECT_FALSE(bronze.active("WorldRoot/Content/ZoneAccess/Boundaries/Zone2Boundary"));
+    EXPECT_TRUE(bronze.active("WorldRoot/Content/ZoneAccess/Boundaries/Zone3Boundary"));
     EXPECT_TRUE(bronze.active("AwardUI/ZoneButtons/Zone2Button"));
     EXPECT_TRUE(bronze.enabled("AwardUI/ZoneButtons/Zone2Button", "PanelTween"));
     EXPECT_FALSE(bronze.active("AwardUI/ZoneButtons/Zone3Button"));
@@ -212,7 +212,7 @@ TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
     EXPECT_FALSE(restart.active("AwardUI/BadgeBoard/Badge2/Lock"));
     EXPECT_EQ(restart.text("AwardUI/BadgeBoard/Badge2/Count"), "1/22");
     EXPECT_TRUE(restart.active("AwardUI/BadgeBoard/Jar of Manna/Collected"));
-    EXPECT_FALSE(restart.active("ZoneAccess/Boundaries/Zone2Boundary"));
+    EXPECT_FALSE(restart.active("WorldRoot/Content/ZoneAccess/Boundaries/Zone2Boundary"));
     EXPECT_TRUE(restart.active("AwardUI/ZoneButtons/Zone2Button"));
     EXPECT_TRUE(restart.enabled("AwardUI/MapButton", "Button"));
     EXPECT_EQ(restart.text("AwardUI/Score"), "22/39");

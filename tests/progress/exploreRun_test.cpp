@@ -108,7 +108,7 @@ TEST(ExploreRun, OpeningDotsAloneEarnsTheAwardsAndOpensZonesTwoThreeAndFour) {
     auto dumpName = [](size_t z, size_t n) { return "z" + std::to_string(z) + "-" + std::to_string(n) + ".json"; };
     for (size_t z = 0; z < zones.size(); ++z) {
         for (size_t i = 0; i < zones[z].size(); ++i) {
-            const std::string marker = "InfoDots/Zone" + std::to_string(z + 1) + "/" + zones[z][i] + "/Marker";
+            const std::string marker = "WorldRoot/Content/InfoDots/Zone" + std::to_string(z + 1) + "/" + zones[z][i] + "/Marker";
             script += at(t) + "\"call\": {\"target\": \"" + marker +
                       "\", \"component\": \"infoController\", \"method\": \"activateInfo\"}}\n";
             // Opening the same dot again records nothing more.
@@ -150,9 +150,9 @@ TEST(ExploreRun, OpeningDotsAloneEarnsTheAwardsAndOpensZonesTwoThreeAndFour) {
             const std::string next = std::to_string(z + 2);
             Dump before = app.dump(dumpName(z, static_cast<size_t>(half - 1)));
             Dump opened = app.dump(dumpName(z, static_cast<size_t>(half)));
-            EXPECT_TRUE(before.active("ZoneAccess/Boundaries/Zone" + next + "Boundary"));
+            EXPECT_TRUE(before.active("WorldRoot/Content/ZoneAccess/Boundaries/Zone" + next + "Boundary"));
             EXPECT_FALSE(before.active("AwardUI/ZoneButtons/Zone" + next + "Button"));
-            EXPECT_FALSE(opened.active("ZoneAccess/Boundaries/Zone" + next + "Boundary"));
+            EXPECT_FALSE(opened.active("WorldRoot/Content/ZoneAccess/Boundaries/Zone" + next + "Boundary"));
             EXPECT_TRUE(opened.active("AwardUI/ZoneButtons/Zone" + next + "Button"));
         }
     }

@@ -11,6 +11,7 @@
 
 #include "main/registerComponentTypes.h"
 #include "platform/runner/AppMain.h"
+#include "support/DumpPaths.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -25,13 +26,10 @@ std::map<std::string, std::vector<bool>> memberObjects(const fs::path& dump) {
     Json d = Json::parse(in);
     std::map<std::string, std::vector<bool>> out;
     for (const Json& scene : d["scenes"])
-        for (const Json& e : scene["entities"])
-            if (e["name"] == "Rooms")
-                for (const Json& group : e["children"])
-                    if (group["name"] == "Members")
-                        for (const Json& member : group["children"])
-                            for (const Json& object : member["children"])
-                                out[member["name"]].push_back(object["active"].get<bool>());
+        if (const Json* members = test::findEntity(scene["entities"], "WorldRoot/Content/Rooms/Members"))
+            for (const Json& member : (*members)["children"])
+                for (const Json& object : member["children"])
+                    out[member["name"]].push_back(object["active"].get<bool>());
     return out;
 }
 

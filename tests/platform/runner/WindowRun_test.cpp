@@ -188,12 +188,12 @@ TEST_F(WindowRun, SkyViewLooksDownOnTheSite) {
 // screen, and its text is drawn there: light strokes on the dark panel, where
 // the picture without the tap shows the site.
 TEST_F(WindowRun, AnOpenedDotShowsItsTextInTheInfoPanel) {
-    if (!mainSceneHas("InfoDots/Zone1/gateScreen") && !mainSceneHas("\"gateScreen\""))
+    if (!mainSceneHas("WorldRoot/Content/InfoDots/Zone1/gateScreen") && !mainSceneHas("\"gateScreen\""))
         GTEST_SKIP() << "the main scene has no gate dot yet";
     test::VirtualDisplay display;
     if (!display.available()) GTEST_SKIP() << display.why();
     const auto closed = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "10"}), "closed");
-    script("tap.jsonl", "{\"at\": 8, \"tapEntity\": \"InfoDots/Zone1/gateScreen/Marker\"}\n");
+    script("tap.jsonl", "{\"at\": 8, \"tapEntity\": \"WorldRoot/Content/InfoDots/Zone1/gateScreen/Marker\"}\n");
     const auto open = shot(display.name(), with(windowed, {"--scene", "main", "--seconds", "10", "--script", path("tap.jsonl")}), "open");
     ASSERT_EQ(open.width, closed.width);
     // The panel's body: the right third of the screen, below its title bar.
