@@ -10,32 +10,6 @@
 
 namespace sanctuary {
 
-struct LandingUI::Polled {
-    std::atomic<bool> busy{false};
-    // Replaced as a whole; never empty.
-    AtomicSharedPtr<const std::string> error{std::make_shared<const std::string>()};
-};
-
-namespace {
-
-void applyWaiting(LandingUI::Polled& polled, Log& log, bool show) {
-    log.info("Busy changed: {0}", show);
-    polled.busy.store(show);
-}
-
-void applyError(LandingUI::Polled& polled, Log& log, const ServiceError* error) {
-    if (!error) {
-        polled.error.store(std::make_shared<const std::string>());
-        return;
-    }
-    log.info("Error: {0}", error->fullDescription());
-    polled.error.store(std::make_shared<const std::string>(LandingUI::composeErrorText(*error, log)));
-}
-
-}  // namespace
-
-LandingUI::LandingUI() : polled_(std::make_shared<Polled>()) {}
-
 LandingUI::~LandingUI() { unsubscribe(); }
 
 std::string LandingUI::composeErrorText(const ServiceError& error, Log& log) {
@@ -71,30 +45,33 @@ void LandingUI::operations(Operations& o) {
     o.add("ClearError", this, &LandingUI::ClearError);
 }
 
-bool LandingUI::busy() const { return polled_->busy.load(); }
-
-std::shared_ptr<const std::string> LandingUI::error() const { return polled_->error.load(); }
-
 void LandingUI::GoHome() { Manager::goHome(runtime()); }
 
 void LandingUI::Logout() { Manager::logOut(runtime()); }
 
-void LandingUI::OnWaitingChange(bool show) { applyWaiting(*polled_, runtime().log(), show); }
+void LandingUI::OnWaitingChange(bool show) {
+    runtime().log().info("Busy changed: {0}", show);
+    busy_ = show;
+}
 
-void LandingUI::OnError(const ServiceError* error) { applyError(*polled_, runtime().log(), error); }
+void LandingUI::OnError(const ServiceError* error) {
+    if (!error) {
+        error_.clear();
+        return;
+    }
+    Log& log = runtime().log();
+    log.info("Error: {0}", error->fullDescription());
+    error_ = composeErrorText(*error, log);
+}
 
 void LandingUI::ClearError() { OnError(nullptr); }
 
 void LandingUI::onEnable() {
     unsubscribe();
-    // The handlers keep their own copies of what they use, fixed before they are
-    // subscribed: the engine's log (safe from any thread, and it outlives the
-    // client's callbacks) and the polled values.
-    std::shared_ptr<Polled> polled = polled_;
-    Log* log = &runtime().log();
-    busyToken_ = Manager::onBusyChange.subscribe([polled, log](bool show) { applyWaiting(*polled, *log, show); });
-    errorToken_ = Manager::onError.subscribe(
-        [polled, log](const ServiceError* error) { applyError(*polled, *log, error); });
+    // The events are raised on the main thread only, and the handlers go when
+    // the component is disabled or destroyed.
+    busyToken_ = Manager::onBusyChange.subscribe([this](bool show) { OnWaitingChange(show); });
+    errorToken_ = Manager::onError.subscribe([this](const ServiceError* error) { OnError(error); });
 }
 
 void LandingUI::onDisable() { unsubscribe(); }
@@ -109,15 +86,13 @@ void LandingUI::unsubscribe() {
 }
 
 void LandingUI::onUpdate() {
-    bool nowBusy = polled_->busy.load();
-    if (nowBusy != prevBusy_) {
-        if (Entity* modal = waitingModal.get()) modal->setActive(nowBusy);
-        prevBusy_ = nowBusy;
+    if (busy_ != prevBusy_) {
+        if (Entity* modal = waitingModal.get()) modal->setActive(busy_);
+        prevBusy_ = busy_;
     }
-    std::shared_ptr<const std::string> nowError = polled_->error.load();
-    if (*nowError != prevError_) {
-        if (Text* shown = errorText.get()) shown->text = *nowError;
-        prevError_ = *nowError;
+    if (error_ != prevError_) {
+        if (Text* shown = errorText.get()) shown->text = error_;
+        prevError_ = error_;
     }
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <string>
 
-#include "platform/core/AtomicSharedPtr.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -18,9 +15,10 @@ class Text;
 
 // The landing screen's view of the sign-in: the waiting modal while a sign-in
 // step is busy and the text of a failed sign-in. While active it listens to
-// Manager::onBusyChange and Manager::onError, which may be raised on the sign-in
-// client's thread: the handlers only write `busy` and `error` (atomics); the
-// frame loop applies them to the scene, at most one frame later.
+// Manager::onBusyChange and Manager::onError (raised on the main thread; the
+// sign-in client's reports reach them through the main-thread queue): the
+// handlers only note `busy` and `error`; the frame loop applies them to the
+// scene, in the same frame or the next.
 class LandingUI : public Behaviour {
     SANCTUARY_COMPONENT(LandingUI)
 public:
@@ -29,9 +27,9 @@ public:
     // Shows the error text.
     Ref<Text> errorText;
 
-    // The values the handlers write and the frame loop polls; safe from any thread.
-    bool busy() const;
-    std::shared_ptr<const std::string> error() const;
+    // The values the handlers write and the frame loop applies.
+    bool busy() const { return busy_; }
+    const std::string& error() const { return error_; }
 
     // Calls Manager::goHome.
     void GoHome();
@@ -50,7 +48,6 @@ public:
     // Every composed message is logged ("mid: ", "bottom: ") to `log`.
     static std::string composeErrorText(const ServiceError& error, Log& log);
 
-    LandingUI();
     ~LandingUI() override;
     void describe(Fields& f) override;
     void operations(Operations& o) override;
@@ -59,14 +56,11 @@ public:
     void onDestroy() override;
     void onUpdate() override;
 
-    // Shared with the event handlers, so that a handler still running on another
-    // thread after the component is gone writes into live memory.
-    struct Polled;
-
 private:
     void unsubscribe();
 
-    std::shared_ptr<Polled> polled_;
+    bool busy_ = false;
+    std::string error_;
     EventToken busyToken_;
     EventToken errorToken_;
     bool prevBusy_ = false;

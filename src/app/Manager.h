@@ -1,11 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/core/AtomicSharedPtr.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -25,33 +22,42 @@ struct LinkReceivedArgs;
 // The landing scene's sign-in and hand-off. When created it raises `triggerGo`,
 // so the loading screen shows on the first frame and the main scene (build
 // index 1) starts loading on the second, signed in or not. The first Manager of
-// the process also starts the sign-in client; it follows the client's user and
+// the run also starts the sign-in client; it follows the client's user and
 // raises `triggerGo` again when a user is (or becomes) signed in.
 //
 // Threads: the dependency-check continuation, the sign-in continuation and the
-// state-change handler run on the client's worker thread. They touch no scene
-// object; they reach the frame loop only through `triggerGo` and the events
-// (whose subscribers write atomics). The engine must outlive the client's
-// callbacks: the client is shut down (AuthClient::resetDefaultInstance) before
-// the engine goes.
+// state-change notification come on the client's worker thread. There they only
+// note what they were told and post the rest to the runtime's main-thread queue
+// (Runtime::mainThreadQueue), so the logging, the events, `triggerGo`, `auth`
+// and the user all run and change on the main thread, at the frame's
+// posted-work point. A handle to the queue outlives the runtime: what the client
+// reports after the run has ended is dropped. Nothing posted holds the
+// component, which may be gone by then.
 class Manager : public Behaviour {
     SANCTUARY_COMPONENT(Manager)
 public:
-    // What the state-change handler last saw of the client's user. Replaced as a
-    // whole, so other threads read a consistent copy.
+    // What the state-change handler last saw of the client's user.
     struct SignedIn {
         AuthClient::User user;     // empty when signed out
         std::string displayName;   // empty text where the account has none
         std::string emailAddress;  // likewise
     };
 
-    // --- process-wide state (class-wide, lives for the process) ---
+    // --- class-wide state, main thread only ---
+    // It lives for one run of the app (one runtime): the first call for a new
+    // run starts from the values of a fresh process and unbinds the handlers
+    // that the previous run bound to the client and the deep-link receiver.
 
-    // The hand-off request: raised at creation and by goApp (any thread), lowered
-    // by the frame loop when it starts the main-scene load.
-    static inline std::atomic<bool> triggerGo{false};
+    // The hand-off request: raised at creation and by goApp, lowered by the
+    // frame loop when it starts the main-scene load.
+    static bool triggerGo(const Runtime& runtime);
+    static void setTriggerGo(const Runtime& runtime, bool raised);
     // The sign-in client; empty until its dependency check has succeeded.
-    static inline AtomicSharedPtr<AuthClient> auth;
+    static std::shared_ptr<AuthClient> auth(const Runtime& runtime);
+    // True once the client's start-up has been requested in this run: a second
+    // landing scene of the run starts no second client.
+    static bool clientStarted(const Runtime& runtime);
+
     // true when the hand-off begins (the loading screen shows), false at log-out.
     static inline Event<bool> onLoginChange;
     // true when a sign-in step starts waiting on the client, false when it ends.
@@ -59,16 +65,6 @@ public:
     // The aggregate error of a failed sign-in, or nullptr to clear the shown error.
     // The error lives only for the call.
     static inline Event<const ServiceError*> onError;
-
-    // True once the client's start-up has been requested in this run of the app
-    // (the runtime): a second landing scene of the run starts no second client.
-    static bool clientStarted(const Runtime& runtime);
-    // TEST SUPPORT ONLY: forgets the process-wide state (client-started flag,
-    // `auth`, `triggerGo`, the handlers bound to the client and the deep-link
-    // receiver, every event subscriber), because tests build a fresh engine
-    // each. Shut the client down first (AuthClient::resetDefaultInstance), so
-    // that no callback runs meanwhile. Never called by the app.
-    static void resetProcessStateForTests();
 
     // The shown text when a sign-in is asked for before the client is ready.
     static constexpr const char* clientNotReadyText =
@@ -83,7 +79,7 @@ public:
     Ref<Entity> LoadingScreen;
 
     // The user as last seen by this instance's state-change handler (empty when
-    // signed out or when this instance did not start the client); safe from any thread.
+    // signed out or when this instance did not start the client).
     AuthClient::User user() const;
     std::string displayName() const;
     std::string emailAddress() const;
@@ -98,8 +94,9 @@ public:
     static void logOut(Runtime& runtime);
     // Opens the setting "homePageLink" with the system's link handler.
     static void goHome(Runtime& runtime);
-    // The client's state-changed notification (client thread): follows the user
-    // and calls goApp for a signed-in one.
+    // The client's state-changed notification, handled on the main thread (the
+    // handler bound to the client posts it here): follows the user and calls
+    // goApp for a signed-in one.
     void AuthStateChanged(const AuthClient& sender, const AuthStateChangedArgs& args);
     // The deep-link receiver's notification: logs the link.
     void OnDynamicLink(const DeepLinkReceiver& sender, const LinkReceivedArgs& args);
@@ -118,12 +115,7 @@ public:
 
 private:
     void startClient();
-
-    // The run number of the runtime that started the client, 0 for none.
-    static inline std::atomic<uint64_t> clientStartedIn_{0};
-    // Tokens of the handlers bound to the client and to the deep-link receiver.
-    static inline std::atomic<uint64_t> stateChangedToken_{0};
-    static inline std::atomic<uint64_t> dynamicLinkToken_{0};
+    Binding& binding();
 
     std::shared_ptr<Binding> binding_;
     bool loadStarted_ = false;

@@ -4,13 +4,14 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Manager.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/AssetStore.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AuthClient.h"
@@ -18,57 +19,65 @@
 
 namespace sanctuary::test {
 
-// Records the values raised on Manager's bool events, from whichever thread.
+// Records the values raised on one of Manager's bool events (main thread), for
+// as long as it lives.
 class BoolEventLog {
 public:
+    BoolEventLog() = default;
+    BoolEventLog(const BoolEventLog&) = delete;
+    BoolEventLog& operator=(const BoolEventLog&) = delete;
+    ~BoolEventLog() {
+        if (event_) event_->unsubscribe(token_);
+    }
     void attach(Event<bool>& event) {
-        event.subscribe([this](bool value) {
-            std::lock_guard lock(mutex_);
-            values_.push_back(value);
-        });
+        event_ = &event;
+        token_ = event.subscribe([this](bool value) { values_.push_back(value); });
     }
-    std::vector<bool> values() const {
-        std::lock_guard lock(mutex_);
-        return values_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        values_.clear();
-    }
+    const std::vector<bool>& values() const { return values_; }
+    void clear() { values_.clear(); }
 
 private:
-    mutable std::mutex mutex_;
+    Event<bool>* event_ = nullptr;
+    EventToken token_;
     std::vector<bool> values_;
 };
 
-// Polls `condition` (no frames run meanwhile) until it holds or `timeout` passes.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    auto end = std::chrono::steady_clock::now() + timeout;
+// Runs frames of `world` until `condition` holds. Before each frame it waits for
+// work posted to the main thread (the sign-in client's reports), so the frames it
+// runs are the ones that carry the reports. False when `timeout` of real time
+// passes first.
+inline bool stepUntil(World& world, const std::function<bool()>& condition,
+                      std::chrono::steady_clock::duration timeout = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::shared_ptr<MainThreadQueue> queue = world.engine().mainThreadQueue();
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return false;
+        if (queue->waitForWork(left)) world.step();
     }
     return true;
 }
 
-// The landing scene's process-wide state (the sign-in client, Manager's statics)
-// is forgotten before and after each test, so every test starts as a fresh process.
+// Waits (running no frame) until work has been posted to the world's main thread.
+inline bool workPosted(World& world, std::chrono::steady_clock::duration timeout = std::chrono::seconds(30)) {
+    return world.engine().mainThreadQueue()->waitForWork(timeout);
+}
+
+// Each test is a fresh run of the app (a fresh runtime); the process-wide
+// sign-in client is shut down before and after it.
 class LandingTest : public ::testing::Test {
 protected:
     // Frames of 1/32 s add up exactly, so timed waits end on the frame they name.
     explicit LandingTest(float frameTime = 1.0f / 32.0f) : w(frameTime) {
-        forgetProcessState();
+        forgetTheClient();
         // Without a test service the dependency check fails at once, without traffic.
         w.engine().settings().set("authServiceUrl", "no sign-in service");
         w.engine().settings().set("homePageLink", "https://example.org/home");
     }
-    ~LandingTest() override { forgetProcessState(); }
+    ~LandingTest() override { forgetTheClient(); }
 
-    static void forgetProcessState() {
-        AuthClient::resetDefaultInstance();
-        Manager::resetProcessStateForTests();
-    }
+    // Shuts the process-wide sign-in client down and waits for its callbacks.
+    static void forgetTheClient() { AuthClient::resetDefaultInstance(); }
 
     // Loads the shipped build list.
     void useShippedScenes() {
@@ -79,11 +88,13 @@ protected:
         ASSERT_TRUE(w.engine().scenes().loadBuildList());
     }
 
-    // Waits until the sign-in client's start-up has ended: its continuation lowers
-    // busy last, after the busy raised at creation.
-    static bool clientStartUpEnded(const BoolEventLog& busy) {
-        return waitUntil([&] {
-            auto values = busy.values();
+    bool stepUntil(const std::function<bool()>& condition) { return test::stepUntil(w, condition); }
+
+    // Runs frames until the sign-in client's start-up has ended: its posted end
+    // lowers busy, after the busy raised at creation.
+    bool clientStartUpEnded(const BoolEventLog& busy) {
+        return stepUntil([&] {
+            const auto& values = busy.values();
             return values.size() >= 2 && values[0] && !values[1];
         });
     }

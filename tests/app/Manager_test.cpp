@@ -31,39 +31,43 @@ TEST_F(Landing, ShowsTheLoadingScreenOnFrameOneAndHandsOffOnFrameTwo) {
     ASSERT_NE(landing, nullptr);
     ASSERT_EQ(landing->name(), "landing");
     EXPECT_TRUE(w.log().contains("awake False"));
-    EXPECT_TRUE(Manager::triggerGo);
+    EXPECT_TRUE(Manager::triggerGo(w.engine()));
     EXPECT_TRUE(Manager::clientStarted(w.engine()));
-    // Another run of the app in the same process (a fresh runtime) starts its own.
+    // Another run of the app in the same process (a fresh runtime) starts its own,
+    // and asking about it changes nothing of this run.
     {
         World another;
         EXPECT_FALSE(Manager::clientStarted(another.engine()));
+        EXPECT_FALSE(Manager::triggerGo(another.engine()));
     }
-
-    // No service answers: the failure is logged with its status, busy is
-    // lowered, no client is kept; the hand-off does not depend on it.
-    ASSERT_TRUE(clientStartUpEnded(busy));
-    EXPECT_TRUE(w.log().contains("Could not resolve all sign-in dependencies: InvalidServiceUrl"));
-    EXPECT_FALSE(Manager::auth.load());
-    login.clear();
-    busy.clear();
+    EXPECT_TRUE(Manager::triggerGo(w.engine()));
+    EXPECT_EQ(busy.values(), std::vector<bool>{true});
 
     Entity* loadingScreen = landing->findPath("Canvas/LoadingScreen");
     ASSERT_NE(loadingScreen, nullptr);
     EXPECT_FALSE(loadingScreen->activeSelf());
 
+    // The check's outcome is posted to the main thread: no service answers, so
+    // the frame that runs it logs the failure with its status, lowers busy and
+    // keeps no client; the hand-off does not depend on it.
+    ASSERT_TRUE(workPosted(w));
+    EXPECT_FALSE(w.log().containsFragment("Could not resolve"));
+
     // Frame 1: the loading screen shows; the load waits for the next frame.
     w.step();
+    EXPECT_TRUE(w.log().contains("Could not resolve all sign-in dependencies: InvalidServiceUrl"));
+    EXPECT_FALSE(Manager::auth(w.engine()));
     EXPECT_TRUE(loadingScreen->activeSelf());
     EXPECT_EQ(login.values(), std::vector<bool>{true});
-    EXPECT_EQ(busy.values(), std::vector<bool>{false});
-    EXPECT_TRUE(Manager::triggerGo);
+    EXPECT_EQ(busy.values(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(Manager::triggerGo(w.engine()));
     EXPECT_FALSE(w.log().contains("loading sceneAsync"));
 
     // Frame 2: the flag is lowered and the main scene's load starts.
     w.step();
     EXPECT_TRUE(w.log().contains("loading sceneAsync"));
     EXPECT_EQ(w.log().count("Update - triggerGO is true so prepare to load scene"), 2);
-    EXPECT_FALSE(Manager::triggerGo);
+    EXPECT_FALSE(Manager::triggerGo(w.engine()));
     EXPECT_EQ(activeScene(w)->name(), "landing");
 
     // Frame 3: the main scene replaces the landing scene.
@@ -93,14 +97,15 @@ TEST_F(Landing, AnActiveLoadingScreenStartsTheLoadOnFrameOne) {
     Entity& screen = w.entity("LoadingScreen");
     Manager& manager = w.entity("GameManager").addComponent<Manager>();
     manager.LoadingScreen = &screen;
-    ASSERT_TRUE(clientStartUpEnded(busy));
-    busy.clear();
+    ASSERT_TRUE(workPosted(w));
 
+    // Frame 1 runs the client's start-up end (busy lowered) and starts the load;
+    // the frame loop raises neither event.
     w.step();
     EXPECT_TRUE(w.log().contains("loading sceneAsync"));
-    EXPECT_FALSE(Manager::triggerGo);
+    EXPECT_FALSE(Manager::triggerGo(w.engine()));
     EXPECT_TRUE(login.values().empty());
-    EXPECT_TRUE(busy.values().empty());
+    EXPECT_EQ(busy.values(), (std::vector<bool>{true, false}));
     w.step();
     EXPECT_EQ(activeScene(w)->buildIndex(), 1);
 }
@@ -113,14 +118,14 @@ TEST_F(Landing, ASecondLandingSceneStartsNoClientButStillHandsOff) {
     ASSERT_TRUE(clientStartUpEnded(busy));
     w.step(3);
     ASSERT_EQ(activeScene(w)->buildIndex(), 1);
-    ASSERT_FALSE(Manager::triggerGo);
+    ASSERT_FALSE(Manager::triggerGo(w.engine()));
     busy.clear();
 
     // Loaded again (as after a log-out): the flag is raised, the client's
     // start-up (which raises busy at once) is not requested again.
     ASSERT_NE(w.engine().scenes().loadScene(0), nullptr);
     EXPECT_EQ(w.log().count("awake False"), 2);
-    EXPECT_TRUE(Manager::triggerGo);
+    EXPECT_TRUE(Manager::triggerGo(w.engine()));
     EXPECT_TRUE(busy.values().empty());
     w.step(3);
     EXPECT_EQ(activeScene(w)->buildIndex(), 1);
@@ -133,18 +138,18 @@ TEST_F(Landing, StateChangeWithoutAnyUserAsksForSignIn) {
     busy.attach(Manager::onBusyChange);
     Manager& manager = w.entity("GameManager").addComponent<Manager>();
     ASSERT_TRUE(clientStartUpEnded(busy));
-    Manager::triggerGo = false;
+    ASSERT_FALSE(Manager::triggerGo(w.engine()));
     auto client = AuthClient::create(AuthClientOptions{});
 
     manager.AuthStateChanged(*client, AuthStateChangedArgs{});
     EXPECT_TRUE(w.log().contains("AUTH STATE CHANGE"));
     EXPECT_TRUE(w.log().contains("no user, do login"));
     EXPECT_FALSE(manager.user());
-    EXPECT_FALSE(Manager::triggerGo);
+    EXPECT_FALSE(Manager::triggerGo(w.engine()));
 
     manager.goApp();
     EXPECT_TRUE(w.log().contains("NOT LOGGED IN"));
-    EXPECT_FALSE(Manager::triggerGo);
+    EXPECT_FALSE(Manager::triggerGo(w.engine()));
 }
 
 // The sign-in form of the landing screen, built in code.
@@ -182,7 +187,7 @@ TEST_F(LandingForm, ComposesTheMessagesOfTheAggregate) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Manager::onError.raise(&test.error);
-        EXPECT_EQ(*ui->error(), test.text);
+        EXPECT_EQ(ui->error(), test.text);
         // Applied to the scene by the frame loop.
         w.step();
         EXPECT_EQ(errorText->text, test.text);

@@ -102,12 +102,13 @@ TEST(StartUpRun, SignsInFromAScriptAgainstALoopbackService) {
     fs::path dir = fs::temp_directory_path() / ("sanctuary-signin-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // Long frames at wall-clock pace: by the first frame (half a second in) the
-    // client is ready, and the form is filled and sent before that frame's hooks,
-    // while the landing scene is still up.
-    std::ofstream(dir / "signin.jsonl") << "{\"at\": 0.5, \"type\": {\"field\": \"Canvas/Form/Email\", \"text\": \"ann@example.org\"}}\n"
-                                        << "{\"at\": 0.5, \"type\": {\"field\": \"Canvas/Form/Password\", \"text\": \"a long password\"}}\n"
-                                        << "{\"at\": 0.5, \"click\": \"Canvas/Form/SignInButton\"}\n";
+    // Frames of a quarter second at wall-clock pace: the client's ready report,
+    // posted within the first quarter second, runs in the second frame; the form
+    // is filled and sent in the third, before that frame's hooks and before the
+    // main scene replaces the landing scene.
+    std::ofstream(dir / "signin.jsonl") << "{\"at\": 0.75, \"type\": {\"field\": \"Canvas/Form/Email\", \"text\": \"ann@example.org\"}}\n"
+                                        << "{\"at\": 0.75, \"type\": {\"field\": \"Canvas/Form/Password\", \"text\": \"a long password\"}}\n"
+                                        << "{\"at\": 0.75, \"click\": \"Canvas/Form/SignInButton\"}\n";
     std::vector<std::string> args = {"sanctuary", "--headless", "--quiet", "--realtime", "--assets",
                                      test::World::assetsDir(), "--data", (dir / "data").string(), "--dt", "0.25",
                                      "--script", (dir / "signin.jsonl").string(), "--seconds", "3", "--log",

@@ -70,10 +70,6 @@ public:
         for (auto& entry : *snapshot) entry.handler(args...);
     }
 
-    // Drops every subscribed handler, leaving the built-in no-op (for state that
-    // lives for the process and is reset between tests).
-    void clear() { handlers_.store(std::make_shared<const List>(List{{0, [](Args...) {}}})); }
-
     // Handlers in the list, the built-in no-op included.
     size_t handlerCount() const { return handlers_.load()->size(); }
 

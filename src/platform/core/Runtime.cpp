@@ -12,6 +12,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
@@ -62,7 +63,8 @@ namespace {
 std::atomic<uint64_t> runtimesMade{0};
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), queue_(std::make_shared<MainThreadQueue>()) {
     runNumber_ = ++runtimesMade;
     time_.fixedDeltaTime_ = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02f;
     components_ = std::make_unique<ComponentRegistry>();
@@ -71,7 +73,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     application_ = std::make_unique<Application>(*this);
 }
 
-Runtime::~Runtime() = default;
+// Work still queued is dropped here, and later posts through a kept handle with it.
+Runtime::~Runtime() { queue_->close(); }
 
 Behaviour* Runtime::behaviourOf(const std::unique_ptr<Component>& component) { return component->behaviour_; }
 
@@ -98,17 +101,10 @@ bool Runtime::beginFixedStepIfDue() {
     return true;
 }
 
-void Runtime::post(std::function<void()> work) {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(work));
-}
+void Runtime::post(std::function<void()> work) { queue_->post(std::move(work)); }
 
 void Runtime::runPosted() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard lock(postedMutex_);
-        batch.swap(posted_);
-    }
+    std::vector<std::function<void()>> batch = queue_->take();
     for (auto& work : batch) {
         try {
             work();

@@ -3,7 +3,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -16,6 +15,7 @@
 namespace sanctuary {
 
 class Application;
+class MainThreadQueue;
 class Behaviour;
 class Component;
 class ComponentRegistry;
@@ -118,6 +118,10 @@ public:
     // exception ends only its own piece. Work still queued when the runtime ends
     // is dropped.
     void post(std::function<void()> work);
+    // The queue behind post(), for a thread that may outlive the runtime: its
+    // posts after the runtime's end are dropped instead of reaching a runtime
+    // that is gone.
+    std::shared_ptr<MainThreadQueue> mainThreadQueue() const { return queue_; }
     // Runs the work posted so far, in posting order (main thread; the Engine calls it).
     void runPosted();
 
@@ -197,8 +201,7 @@ private:
     // Scratch stacks of the snapshots that walks over children and components take.
     std::vector<Entity*> entityWalk_;
     std::vector<Behaviour*> behaviourWalk_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::shared_ptr<MainThreadQueue> queue_;
     bool quitRequested_ = false;
 
 protected:

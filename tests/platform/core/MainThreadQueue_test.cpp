@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Entity.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "support/Recorder.h"
@@ -58,4 +61,27 @@ TEST(MainThreadQueue, WorkPostedByPostedWorkWaitsAndAFailureEndsOnlyItself) {
     EXPECT_TRUE(w.log().contains("Exception in posted work: no luck"));
     w.step();
     EXPECT_EQ(calls.back(), "posted while running");
+}
+
+TEST(MainThreadQueue, AWaitEndsWithAPostAndAHandleKeptPastTheRuntimeDropsItsWork) {
+    auto runs = std::make_shared<int>(0);
+    std::shared_ptr<MainThreadQueue> queue;
+    {
+        World w;
+        queue = w.engine().mainThreadQueue();
+        std::thread worker([queue, runs] { queue->post([runs] { ++*runs; }); });
+        EXPECT_TRUE(queue->waitForWork(std::chrono::minutes(1)));
+        worker.join();
+        w.step();
+        EXPECT_EQ(*runs, 1);
+        // Still queued when the runtime ends: dropped.
+        queue->post([runs] { ++*runs; });
+    }
+    EXPECT_TRUE(queue->closed());
+    EXPECT_FALSE(queue->post([runs] { ++*runs; }));
+    EXPECT_EQ(*runs, 1);
+    // Nothing of the dropped work is kept.
+    EXPECT_EQ(runs.use_count(), 1);
+    // A closed queue does not keep a waiter waiting.
+    EXPECT_FALSE(queue->waitForWork(std::chrono::hours(1)));
 }
