@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test with ctest, then the sanitizer and fuzz runs:
 #   1. the whole suite under the address and undefined-behaviour sanitizers
 #      ($BUILD_DIR-asan), the build that also holds every warning as an error;
-#   2. the threaded parts (sign-in client and service, ads, web requests, the
+#   2. the threaded parts (sign-in client and service, ads, web requests, the main-thread queue, the
 #      landing hand-off, streaming-asset copies) under the thread sanitizer ($BUILD_DIR-tsan);
 #   3. each fuzz target for FUZZ_SECONDS (default 8) when clang is installed ($BUILD_DIR-fuzz).
 # The sanitizer and fuzz builds are optimised lightly and carry no debug
@@ -42,7 +42,7 @@ tsan_run() {
   (cd "$root" && "$base-tsan/tests/$program" --gtest_filter="$filter" --gtest_brief=1)
 }
 tsan_run test_auth '*'
-tsan_run test_platform 'AuthClient*:ServiceUrl*:AdsProvider*:WebRequest*:AudioClipRequest*:DeepLinkReceiver*'
+tsan_run test_platform 'AuthClient*:ServiceUrl*:AdsProvider*:WebRequest*:AudioClipRequest*:DeepLinkReceiver*:MainThreadQueue*'
 tsan_run test_app 'Landing*:StartUpRun*:Manager*:AdInitializer*:loadScene*'
 unset TSAN_OPTIONS
 

@@ -231,11 +231,15 @@ int runApp(int argc, char** argv, const std::function<void(ComponentRegistry&)>&
     // Kept by the receiver until the landing scene subscribes to it.
     if (!o.link.empty()) DeepLinkReceiver::instance().receive(o.link);
     if (!engine.scenes().loadBuildList()) return fail(1, "cannot read the build list in " + o.assets);
-    if (o.scene.empty()) {
-        if (!engine.scenes().loadScene(0)) return fail(1, "cannot load the scene of build index 0");
-    } else {
-        if (engine.scenes().buildIndexOf(o.scene) < 0) return fail(2, "--scene: no scene \"" + o.scene + "\" in the build list");
-        if (!engine.scenes().loadScene(o.scene)) return fail(1, "cannot load the scene \"" + o.scene + "\"");
+    if (!o.scene.empty() && engine.scenes().buildIndexOf(o.scene) < 0)
+        return fail(2, "--scene: no scene \"" + o.scene + "\" in the build list");
+    // The start scene's error is reported here, once, with what was being started
+    // (through the log, so a --log file keeps it too).
+    Result<Scene*> start = o.scene.empty() ? engine.scenes().tryLoadScene(0) : engine.scenes().tryLoadScene(o.scene);
+    if (!start) {
+        engine.log().error("The start scene ({0}) did not load: {1}",
+                           o.scene.empty() ? std::string("build index 0") : "\"" + o.scene + "\"", start.error().text());
+        return 1;
     }
 
     const auto started = std::chrono::steady_clock::now();

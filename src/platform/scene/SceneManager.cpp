@@ -52,58 +52,81 @@ int SceneManager::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
-Scene* SceneManager::loadScene(int buildIndex, LoadSceneMode mode) { return performLoad(buildIndex, mode); }
+namespace {
 
-Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
-    int index = buildIndexOf(name);
-    if (index < 0) {
-        runtime_.log().error("Scene \"{0}\" is not in the build list", name);
-        return nullptr;
-    }
-    return performLoad(index, mode);
+LoadError notInBuildList(std::string_view name) {
+    return LoadError{{}, {}, "Scene \"" + std::string(name) + "\" is not in the build list"};
 }
 
-Scene* SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        runtime_.log().error("Scene with build index {0} is not in the build list ({1} scenes)", buildIndex,
-                            buildList_.size());
-        return nullptr;
-    }
-    const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
-    std::string file = runtime_.service<AssetStore>().resolve(entry.file);
-    std::string why;
-    std::optional<std::string> text = FileSystem::readText(file, &why);
-    if (!text) {
-        runtime_.log().error("scene file not read: {0}", why);
-        return nullptr;
-    }
-    return loadSceneText(*text, entry.name, buildIndex, mode, file);
-}
-
-Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
+// The whole scene file, or why it could not be read (its path as the error's file).
+Result<std::string> readSceneFile(const std::string& path) {
     std::string why;
     std::optional<std::string> text = FileSystem::readText(path, &why);
-    if (!text) {
-        runtime_.log().error("scene file not read: {0}", why);
-        return nullptr;
-    }
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
-    return loadSceneText(*text, name, -1, mode, path);
+    if (text) return std::move(*text);
+    // The reader names the path first; the error keeps it as its file.
+    if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+    return LoadError{path, {}, "scene file not read: " + why};
+}
+
+}  // namespace
+
+Scene* SceneManager::orLog(Result<Scene*> loaded) {
+    if (loaded) return loaded.value();
+    runtime_.log().error("{0}", loaded.error().text());
+    return nullptr;
+}
+
+Scene* SceneManager::loadScene(int buildIndex, LoadSceneMode mode) { return orLog(tryLoadScene(buildIndex, mode)); }
+
+Scene* SceneManager::loadScene(std::string_view name, LoadSceneMode mode) { return orLog(tryLoadScene(name, mode)); }
+
+Scene* SceneManager::loadSceneFile(const std::string& path, LoadSceneMode mode) {
+    return orLog(tryLoadSceneFile(path, mode));
 }
 
 Scene* SceneManager::loadSceneText(std::string_view text, const std::string& name, int buildIndex, LoadSceneMode mode,
                                    const std::string& origin) {
+    return orLog(tryLoadSceneText(text, name, buildIndex, mode, origin));
+}
+
+Result<Scene*> SceneManager::tryLoadScene(std::string_view name, LoadSceneMode mode) {
+    int index = buildIndexOf(name);
+    if (index < 0) return notInBuildList(name);
+    return tryLoadScene(index, mode);
+}
+
+Result<Scene*> SceneManager::tryLoadScene(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()))
+        return LoadError{{}, {},
+                         "Scene with build index " + std::to_string(buildIndex) + " is not in the build list (" +
+                             std::to_string(buildList_.size()) + " scenes)"};
+    const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
+    std::string file = runtime_.service<AssetStore>().resolve(entry.file);
+    Result<std::string> text = readSceneFile(file);
+    if (!text) return text.error();
+    return tryLoadSceneText(*text, entry.name, buildIndex, mode, file);
+}
+
+Result<Scene*> SceneManager::tryLoadSceneFile(const std::string& path, LoadSceneMode mode) {
+    Result<std::string> text = readSceneFile(path);
+    if (!text) return text.error();
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+    return tryLoadSceneText(*text, name, -1, mode, path);
+}
+
+Result<Scene*> SceneManager::tryLoadSceneText(std::string_view text, const std::string& name, int buildIndex,
+                                              LoadSceneMode mode, const std::string& origin) {
     auto scene = std::make_unique<Scene>(name, buildIndex);
     // Built detached from the loaded scenes: nothing runs until the whole scene
     // is there and its references are resolved, and a bad file changes nothing.
     scene->loaded_ = false;
     try {
         Json json = parseJson(text);
-        if (!json.is_object()) throw SceneError(origin + ": a scene file holds one JSON object");
+        if (!json.is_object()) throw SceneError(LoadError{origin, {}, "a scene file holds one JSON object"});
         SceneBuilder builder(runtime_, origin);
         if (auto it = json.find("entities"); it != json.end()) {
-            if (!it->is_array()) throw SceneError(origin + ": \"entities\" must be an array");
+            if (!it->is_array()) throw SceneError(LoadError{origin, {}, "\"entities\" must be an array"});
             for (const Json& node : *it) {
                 std::unique_ptr<Entity> root = builder.build(node, node.value("name", std::string("Entity")));
                 root->scene_ = scene.get();
@@ -111,18 +134,15 @@ Scene* SceneManager::loadSceneText(std::string_view text, const std::string& nam
             }
         }
         builder.resolve(nullptr, scene.get());
-    } catch (const FieldError& e) {
-        runtime_.log().error("{0}: {1}", origin, e.what());
-        return nullptr;
     } catch (const SceneError& e) {
-        runtime_.log().error("{0}", e.what());
-        return nullptr;
+        return e.error();
+    } catch (const FieldError& e) {
+        return e.error().in(origin);
     } catch (const Json::exception& e) {
         // A value of the wrong type where the builder reads it directly (a name that is not text, ...).
         std::string what = e.what();
         if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        runtime_.log().error("{0}: {1}", origin, what);
-        return nullptr;
+        return LoadError{origin, {}, what};
     }
 
     if (mode == LoadSceneMode::Single) unloadAll();
@@ -145,7 +165,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(int buildIndex,
 std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(std::string_view name, LoadSceneMode mode) {
     int index = buildIndexOf(name);
     auto op = loadSceneAsync(index, mode);
-    if (index < 0) op->error_ = "Scene \"" + std::string(name) + "\" is not in the build list";
+    if (index < 0) op->error_ = notInBuildList(name);
     return op;
 }
 
@@ -154,12 +174,14 @@ void SceneManager::finishPendingLoads() {
     std::vector<std::shared_ptr<SceneLoadOperation>> ops;
     ops.swap(pending_);
     for (auto& op : ops) {
-        if (op->error_.empty()) {
-            op->scene_ = performLoad(op->buildIndex_, op->mode_);
-            if (!op->scene_) op->error_ = "Scene with build index " + std::to_string(op->buildIndex_) + " failed to load";
-        } else {
-            runtime_.log().error("{0}", op->error_);
+        if (!op->error_) {
+            Result<Scene*> loaded = tryLoadScene(op->buildIndex_, op->mode_);
+            if (loaded)
+                op->scene_ = loaded.value();
+            else
+                op->error_ = loaded.error();
         }
+        if (op->error_) runtime_.log().error("{0}", op->error_->text());
         op->done_ = true;
     }
 }

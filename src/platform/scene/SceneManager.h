@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/LoadError.h"
 
 namespace sanctuary {
 
@@ -29,7 +31,8 @@ public:
     bool isDone() const override { return done_; }
     // The loaded scene once done (nullptr if the load failed).
     Scene* scene() const { return scene_; }
-    const std::string& error() const { return error_; }
+    // Why the load failed, once done; nullptr while it runs and when it succeeded.
+    const LoadError* error() const { return error_ ? &*error_ : nullptr; }
 
 private:
     friend class SceneManager;
@@ -37,11 +40,13 @@ private:
     LoadSceneMode mode_ = LoadSceneMode::Single;
     bool done_ = false;
     Scene* scene_ = nullptr;
-    std::string error_;
+    std::optional<LoadError> error_;
 };
 
 // Loads, unloads and tracks scenes: the build list, the active scene, the
-// persistent scene, templates. Failed loads are logged and return nullptr.
+// persistent scene, templates. Each load has two forms: tryLoad... returns the
+// scene or the LoadError (file, key path, message) and logs nothing; load...
+// logs that error and returns nullptr.
 class SceneManager {
 public:
     explicit SceneManager(Runtime& engine);
@@ -55,15 +60,25 @@ public:
     int buildIndexOf(std::string_view name) const;
 
     // Immediate loads: in single mode the other scenes are unloaded first and the
-    // new scene becomes active. Their entities' hooks run before this returns.
+    // new scene becomes active. Their entities' hooks run before this returns. A
+    // load that fails changes nothing.
+    Result<Scene*> tryLoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    Result<Scene*> tryLoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads a scene file outside the build list (tests, tools); build index -1.
+    Result<Scene*> tryLoadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads scene text (JSON) under `name`; `origin` names it in errors.
+    Result<Scene*> tryLoadSceneText(std::string_view text, const std::string& name, int buildIndex,
+                                    LoadSceneMode mode = LoadSceneMode::Single, const std::string& origin = "scene");
+
+    // The same loads, logging the error as an error and returning nullptr on failure.
     Scene* loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     Scene* loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Loads a scene file outside the build list (tests, tools); build index -1.
     Scene* loadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
-    // Loads scene text (JSON) under `name`.
     Scene* loadSceneText(std::string_view text, const std::string& name, int buildIndex,
                          LoadSceneMode mode = LoadSceneMode::Single, const std::string& origin = "scene");
 
+    // Asynchronous loads, carried out at the start of the next frame; a failure
+    // is logged then and kept in the operation's error().
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
 
@@ -98,7 +113,8 @@ public:
     void releaseUnloaded();
 
 private:
-    Scene* performLoad(int buildIndex, LoadSceneMode mode);
+    // The scene, or nullptr with the error logged.
+    Scene* orLog(Result<Scene*> loaded);
     void unloadAllBut(Scene* keep);
 
     Runtime& runtime_;

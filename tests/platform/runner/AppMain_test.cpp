@@ -279,6 +279,9 @@ TEST(AppMain, OversizedAndEndlessInputsAndDeepHierarchiesAreRefused) {
         std::string err = testing::internal::GetCapturedStderr();
         if (c.rc != 0) {
             EXPECT_NE(err.find("deeper than 256 levels"), std::string::npos) << err.substr(0, 500);
+            // Reported once, by the runner, naming what it was starting.
+            EXPECT_NE(err.find("The start scene (build index 0) did not load: "), std::string::npos) << err.substr(0, 500);
+            EXPECT_EQ(err.find("deeper than 256 levels"), err.rfind("deeper than 256 levels")) << err.substr(0, 500);
         }
     }
 }

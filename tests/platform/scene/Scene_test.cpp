@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/engine/Engine.h"
@@ -163,6 +164,69 @@ TEST(SceneLoad, BadFilesAreReportedWithFileAndPlaceAndLoadNothing) {
         EXPECT_EQ(w.engine().find("A"), nullptr);
         EXPECT_EQ(w.engine().scenes().activeScene()->name(), "Test");
     }
+}
+
+TEST(SceneLoad, TheResultFormNamesFileAndKeyPathAndTheOtherFormsLogThatErrorOnce) {
+    World w;
+    w.engine().components().add<Probe>();
+    const auto dir = w.dataDir() / "assets";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/bad.json")
+        << R"({"entities":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","fields":{"count":"many"}}]}]}]})";
+    std::ofstream(dir / "scenes/list.json") << "[1, 2]";
+    w.engine().assets().setRoot(dir.string());
+    SceneManager& scenes = w.engine().scenes();
+    scenes.setBuildList({{"bad", "scenes/bad.json"}, {"missing", "scenes/none.json"}});
+    const std::string bad = (dir / "scenes/bad.json").string();
+    const std::string none = (dir / "scenes/none.json").string();
+    const char* wrongCount = "expected an integer, found a string";
+
+    struct Case {
+        const char* what;
+        std::function<Result<Scene*>()> load;
+        std::string file;
+        std::string keyPath;
+        std::string messageStart;
+    } cases[] = {
+        {"a file with a bad field", [&] { return scenes.tryLoadSceneFile(bad); }, bad, "A/B: Probe: key \"count\"",
+         wrongCount},
+        {"the same by name", [&] { return scenes.tryLoadScene("bad"); }, bad, "A/B: Probe: key \"count\"", wrongCount},
+        {"not an object", [&] { return scenes.tryLoadSceneFile((dir / "scenes/list.json").string()); },
+         (dir / "scenes/list.json").string(), "", "a scene file holds one JSON object"},
+        {"a file that is not there", [&] { return scenes.tryLoadScene(1); }, none, "", "scene file not read: cannot open"},
+        {"a name not in the list", [&] { return scenes.tryLoadScene("nowhere"); }, "", "",
+         "Scene \"nowhere\" is not in the build list"},
+        {"an index past the list", [&] { return scenes.tryLoadScene(5); }, "", "",
+         "Scene with build index 5 is not in the build list (2 scenes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<Scene*> loaded = c.load();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().file, c.file);
+        EXPECT_EQ(loaded.error().keyPath, c.keyPath);
+        EXPECT_EQ(loaded.error().message.rfind(c.messageStart, 0), 0u) << loaded.error().message;
+    }
+    // The result form leaves the reporting to its caller, and a failed load changes nothing.
+    EXPECT_EQ(w.log().count(LogLevel::Error), 0);
+    EXPECT_EQ(scenes.activeScene()->name(), "Test");
+
+    // The logging form logs the very same error once.
+    const std::string text = scenes.tryLoadScene("bad").error().text();
+    EXPECT_EQ(text, bad + ": A/B: Probe: key \"count\": " + wrongCount);
+    EXPECT_EQ(scenes.loadScene("bad"), nullptr);
+    EXPECT_EQ(w.log().count(LogLevel::Error), 1);
+    EXPECT_TRUE(w.log().contains(text));
+    // So does an asynchronous load, when it is carried out, and its operation keeps the error.
+    auto op = scenes.loadSceneAsync("bad");
+    EXPECT_EQ(op->error(), nullptr);
+    w.step();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(op->scene(), nullptr);
+    ASSERT_NE(op->error(), nullptr);
+    EXPECT_EQ(op->error()->text(), text);
+    EXPECT_EQ(w.log().count(text), 2);
+    EXPECT_EQ(w.log().count(LogLevel::Error), 2);
 }
 
 TEST(SceneLoad, UnknownComponentsAndMissingReferencesWarnButLoad) {
