@@ -428,6 +428,18 @@ def scene_files(locations):
             value = json.dumps(l["button"], ensure_ascii=False)
             text = text[:found.start()] + found.group(1) + value + text[found.end():]
             start = found.start() + len(found.group(1)) + len(value)
+        # Each jump button also names its location under the tour panel.
+        start = text.find('"name": "Locations"')
+        for index, l in enumerate(locations):
+            call = re.compile(r'("method": "highlightButton", "argument": ' + str(index) + r'\})'
+                              r'(, \{"target": "InfoUI/TourPanel/LocationName"[^}]*\})?')
+            found = call.search(text, start)
+            if not found:
+                raise ContentError(f"{path}: no highlight call on the button of {l['name']}")
+            naming = (', {"target": "InfoUI/TourPanel/LocationName", "component": "updateLocation", '
+                      '"method": "updateLocationText", "argument": ' + json.dumps(l["label"], ensure_ascii=False) + "}")
+            text = text[:found.start()] + found.group(1) + naming + text[found.end():]
+            start = found.start() + len(found.group(1)) + len(naming)
         files[path] = text
 
     path = os.path.join(main, "pointsOfInterest.json")
