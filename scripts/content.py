@@ -301,8 +301,8 @@ def location_point(l):
 
 
 # The look of a dot: a small sphere, gold until found, green once found.
-DOT_LOOK = {"color": [1.0, 0.82, 0.3, 1], "unlit": True}
-FOUND_LOOK = {"color": [0.35, 0.85, 0.45, 1], "unlit": True}
+DOT_LOOK = {"color": [1.0, 0.8, 0.2, 1]}
+FOUND_LOOK = {"color": [0.3, 0.85, 0.4, 1]}
 
 
 def dots_template(dots):
