@@ -301,8 +301,8 @@ def location_point(l):
 
 
 # The look of a dot: a small sphere, gold until found, green once found.
-DOT_LOOK = {"color": [1.0, 0.82, 0.3, 1], "unlit": True}
-FOUND_LOOK = {"color": [0.35, 0.85, 0.45, 1], "unlit": True}
+DOT_LOOK = {"color": [1.0, 0.8, 0.2, 1]}
+FOUND_LOOK = {"color": [0.3, 0.85, 0.4, 1]}
 
 
 def dots_template(dots):
@@ -428,6 +428,18 @@ def scene_files(locations):
             value = json.dumps(l["button"], ensure_ascii=False)
             text = text[:found.start()] + found.group(1) + value + text[found.end():]
             start = found.start() + len(found.group(1)) + len(value)
+        # Each jump button also names its location under the tour panel.
+        start = text.find('"name": "Locations"')
+        for index, l in enumerate(locations):
+            call = re.compile(r'("method": "highlightButton", "argument": ' + str(index) + r'\})'
+                              r'(, \{"target": "InfoUI/TourPanel/LocationName"[^}]*\})?')
+            found = call.search(text, start)
+            if not found:
+                raise ContentError(f"{path}: no highlight call on the button of {l['name']}")
+            naming = (', {"target": "InfoUI/TourPanel/LocationName", "component": "updateLocation", '
+                      '"method": "updateLocationText", "argument": ' + json.dumps(l["label"], ensure_ascii=False) + "}")
+            text = text[:found.start()] + found.group(1) + naming + text[found.end():]
+            start = found.start() + len(found.group(1)) + len(naming)
         files[path] = text
 
     path = os.path.join(main, "pointsOfInterest.json")

@@ -7,14 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "main/registerComponentTypes.h"
-#include "platform/core/FileSystem.h"
-#include "platform/runner/AppMain.h"
-#include "support/World.h"
+#include "support/AppRuns.h"
 
 using namespace sanctuary;
 namespace fs = std::filesystem;
@@ -22,88 +18,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct Dump {
-    Json json;
-
-    const Json* entity(const std::string& path) const {
-        for (const Json& s : json["scenes"])
-            if (const Json* e = find(s["entities"], path)) return e;
-        return nullptr;
-    }
-    const Json& fields(const std::string& path, const std::string& type) const {
-        static const Json none = Json::object();
-        const Json* e = entity(path);
-        if (!e) return none;
-        for (const Json& c : (*e)["components"])
-            if (c["type"] == type) return c["fields"];
-        return none;
-    }
-    bool enabled(const std::string& path, const std::string& type) const {
-        const Json* e = entity(path);
-        if (!e) return false;
-        for (const Json& c : (*e)["components"])
-            if (c["type"] == type) return c.value("enabled", false);
-        return false;
-    }
-    bool active(const std::string& path) const {
-        const Json* e = entity(path);
-        return e && (*e)["active"].get<bool>();
-    }
-    std::string text(const std::string& path) const { return fields(path, "Text").value("text", "<none>"); }
-
-private:
-    static const Json* find(const Json& entities, const std::string& path) {
-        auto slash = path.find('/');
-        std::string head = path.substr(0, slash);
-        for (const Json& e : entities)
-            if (e["name"] == head) return slash == std::string::npos ? &e : find(e["children"], path.substr(slash + 1));
-        return nullptr;
-    }
-};
-
-// Runs the shipped app on one data folder, one script per run.
-struct AppRuns {
-    fs::path dir = fs::temp_directory_path() / ("sanctuary-awards-" + std::to_string(::getpid()));
-    AppRuns() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~AppRuns() { fs::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    int run(const std::string& script, double seconds) {
-        std::ofstream(dir / "script.jsonl") << script;
-        std::vector<std::string> args = {"sanctuary", "--headless", "--quiet", "--assets", test::World::assetsDir(),
-                                         "--data", path("data"), "--dt", "0.02", "--script", path("script.jsonl"),
-                                         "--seconds", std::to_string(seconds), "--log", path("log.txt"),
-                                         "--set", "authServiceUrl=http://127.0.0.1:9"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        fs::remove(dir / "log.txt");
-        return runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes);
-    }
-    Dump dump(const std::string& name) const {
-        std::ifstream in(dir / name);
-        return {Json::parse(in)};
-    }
-    std::vector<std::string> log() const {
-        std::vector<std::string> lines;
-        std::istringstream in(FileSystem::readText(path("log.txt")).value_or(""));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    bool logged(const std::string& line) const {
-        for (const std::string& l : log())
-            if (l == "[Info] " + line) return true;
-        return false;
-    }
-    Json saveFile() const {
-        return Json::parse(FileSystem::readText(path("data/game_save/playerData.json")).value_or("{}"));
-    }
-    std::string dumpLine(double at, const std::string& name) const {
-        return "{\"at\": " + std::to_string(at) + ", \"dump\": \"" + path(name) + "\"}\n";
-    }
-};
+using test::AppRuns;
+using Dump = test::AppDump;
 
 const std::string panel = "AwardUI/AwardPanel";
 const std::string content = "AwardUI/AwardPanel/Content/";
@@ -111,7 +27,7 @@ const std::string content = "AwardUI/AwardPanel/Content/";
 }  // namespace
 
 TEST(AwardsRun, KeyDBadgesBronzeOpensZoneTwoTeleportsCollectRestartAndReset) {
-    AppRuns app;
+    AppRuns app("awards");
     std::string script;
     // Zone TWO is closed: the altar's map button is refused.
     script += "{\"at\": 0.5, \"click\": \"AwardUI/MapButtons/AltarTeleport\"}\n";

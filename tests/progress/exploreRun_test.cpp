@@ -6,14 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "main/registerComponentTypes.h"
-#include "platform/core/FileSystem.h"
-#include "platform/runner/AppMain.h"
-#include "support/DumpPaths.h"
+#include "support/AppRuns.h"
 #include "support/World.h"
 
 using namespace sanctuary;
@@ -22,28 +18,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct Dump {
-    Json json;
-
-    const Json* entity(const std::string& path) const {
-        for (const Json& s : json["scenes"])
-            if (const Json* e = test::findEntity(s["entities"], path)) return e;
-        return nullptr;
-    }
-    const Json& fields(const std::string& path, const std::string& type) const {
-        static const Json none = Json::object();
-        const Json* e = entity(path);
-        if (!e) return none;
-        for (const Json& c : (*e)["components"])
-            if (c["type"] == type) return c["fields"];
-        return none;
-    }
-    bool active(const std::string& path) const {
-        const Json* e = entity(path);
-        return e && (*e)["active"].get<bool>();
-    }
-    std::string text(const std::string& path) const { return fields(path, "Text").value("text", "<none>"); }
-};
+using Dump = test::AppDump;
 
 // The shipped dots, zone by zone, as the scene lists them.
 std::vector<std::vector<std::string>> shippedDots() {
@@ -56,34 +31,6 @@ std::vector<std::vector<std::string>> shippedDots() {
     }
     return zones;
 }
-
-struct ExploreRun {
-    fs::path dir = fs::temp_directory_path() / ("sanctuary-explore-" + std::to_string(::getpid()));
-    ExploreRun() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~ExploreRun() { fs::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    int run(const std::string& script, double seconds) {
-        std::ofstream(dir / "script.jsonl") << script;
-        std::vector<std::string> args = {"sanctuary", "--headless", "--quiet", "--assets", test::World::assetsDir(),
-                                         "--data", path("data"), "--dt", "0.02", "--script", path("script.jsonl"),
-                                         "--seconds", std::to_string(seconds), "--log", path("log.txt"),
-                                         "--set", "authServiceUrl=http://127.0.0.1:9"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        return runApp(static_cast<int>(argv.size()), argv.data(), registerComponentTypes);
-    }
-    Dump dump(const std::string& name) const {
-        std::ifstream in(dir / name);
-        return {Json::parse(in)};
-    }
-    Json saveFile() const {
-        return Json::parse(FileSystem::readText(path("data/game_save/playerData.json")).value_or("{}"));
-    }
-};
 
 std::string at(double t) { return "{\"at\": " + std::to_string(t) + ", "; }
 
@@ -101,7 +48,7 @@ TEST(ExploreRun, OpeningDotsAloneEarnsTheAwardsAndOpensZonesTwoThreeAndFour) {
     const auto zones = shippedDots();
     ASSERT_EQ(zones.size(), 4u);
 
-    ExploreRun app;
+    test::AppRuns app("explore");
     std::string script;
     double t = 0.5;
     // Dump name per (zone, count) where something is checked.

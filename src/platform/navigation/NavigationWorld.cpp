@@ -125,22 +125,51 @@ void NavigationWorld::clear() {
     backend_->mesh.reset();
     builder_ = nullptr;
     frame_ = nullptr;
+    framePose_ = FramePose{};
 }
 
-void NavigationWorld::setFrame(Entity* frame) { frame_ = frame; }
+void NavigationWorld::setFrame(Entity* frame) {
+    frame_ = frame;
+    framePose_.entity = nullptr;
+}
+
+const NavigationWorld::FramePose& NavigationWorld::framePose() const {
+    FramePose& f = framePose_;
+    const Entity* entity = frame_.get();
+    if (!entity) {
+        f = FramePose{};
+        return f;
+    }
+    const Transform& t = entity->transform();
+    if (f.entity != entity || f.changeCount != t.changeCount()) {
+        f.entity = entity;
+        f.changeCount = t.changeCount();
+        f.position = t.position();
+        f.rotation = t.rotation();
+        f.inverse = f.rotation.inverse();
+        f.identity = f.position == Vector3::zero() && f.rotation == Quaternion::identity();
+    }
+    return f;
+}
 
 Vector3 NavigationWorld::toMesh(Vector3 world) const {
-    return frame_ ? frame_->transform().inverseTransformPoint(world) : world;
+    const FramePose& f = framePose();
+    return f.identity ? world : f.inverse * (world - f.position);
 }
 
-Vector3 NavigationWorld::toWorld(Vector3 mesh) const { return frame_ ? frame_->transform().transformPoint(mesh) : mesh; }
+Vector3 NavigationWorld::toWorld(Vector3 mesh) const {
+    const FramePose& f = framePose();
+    return f.identity ? mesh : f.position + f.rotation * mesh;
+}
 
 Vector3 NavigationWorld::directionToMesh(Vector3 world) const {
-    return frame_ ? frame_->transform().inverseTransformDirection(world) : world;
+    const FramePose& f = framePose();
+    return f.identity ? world : f.inverse * world;
 }
 
 Vector3 NavigationWorld::directionToWorld(Vector3 mesh) const {
-    return frame_ ? frame_->transform().transformDirection(mesh) : mesh;
+    const FramePose& f = framePose();
+    return f.identity ? mesh : f.rotation * mesh;
 }
 
 bool NavigationWorld::load(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings) {

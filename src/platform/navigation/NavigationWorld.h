@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 #include "platform/navigation/NavMeshBuilder.h"
@@ -110,10 +112,21 @@ private:
     Vector3 toWorld(Vector3 mesh) const;
     Vector3 directionToMesh(Vector3 world) const;
     Vector3 directionToWorld(Vector3 mesh) const;
+    // The frame's world pose, read again only when its transform changed.
+    struct FramePose {
+        Vector3 position;
+        Quaternion rotation;
+        Quaternion inverse;
+        bool identity = true;
+        uint32_t changeCount = 0;
+        const Entity* entity = nullptr;
+    };
+    const FramePose& framePose() const;
 
     Runtime& runtime_;
     std::unique_ptr<Backend> backend_;
     Ref<Entity> frame_;
+    mutable FramePose framePose_;
     std::vector<Ref<NavMeshAgent>> agents_;
     bool fromCache_ = false;
     const void* builder_ = nullptr;

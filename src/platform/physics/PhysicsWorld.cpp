@@ -896,6 +896,70 @@ struct NearestRayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The broadphase's visit of a ray: boxes on their own (the ground, walls, most of
+// the scene) are hit by an exact slab test; every other shape goes to Bullet's
+// own test of one object. A box the ray starts inside is not hit, as for the
+// other shapes.
+struct RayVisit : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromPose, toPose;
+    NearestRayCallback& result;
+
+    RayVisit(const btVector3& rayFrom, const btVector3& rayTo, NearestRayCallback& callback)
+        : from(rayFrom), to(rayTo), result(callback) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            hitBox(object, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        else
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
+        return true;
+    }
+
+    void hitBox(const btCollisionObject* object, const btVector3& half) {
+        const btTransform& pose = object->getWorldTransform();
+        const btVector3 a = pose.invXform(from), b = pose.invXform(to);
+        const btVector3 d = b - a;
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        // No entry face: the ray starts inside (or on) the box.
+        if (axis < 0 || enter >= result.m_closestHitFraction) return;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = d[axis] > 0 ? -1 : 1;
+        btCollisionWorld::LocalRayResult hit(object, nullptr, pose.getBasis() * normal, enter);
+        result.addSingleResult(hit, true);
+    }
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query = nullptr;
     uint32_t mask = 0;
@@ -940,7 +1004,8 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, u
     callback.origin = from;
     callback.mask = layerMask;
     callback.triggers = triggers == QueryTriggers::Collide;
-    b.world.rayTest(from, to, callback);
+    RayVisit visit(from, to, callback);
+    b.broadphase.rayTest(from, to, visit);
     if (!callback.collider) return false;
     hit.collider = callback.collider;
     hit.entity = &callback.collider->entity();

@@ -66,9 +66,10 @@ TEST(PhysicsRaycast, ShapesAndPosesAreHitWhereTheyStand) {
         const char* entity;
         float distance;
     };
-    // Box edges are rounded by a centimetre at most, so the corner is hit a few millimetres late.
+    // Boxes are hit exactly, corners included.
     const Case cases[] = {
-        {"turned box corner", Ray({0, 0, 0}, {0, 0, 1}), "turned", 10 - std::sqrt(2.0f) + 0.004f},
+        {"turned box corner", Ray({0, 0, 0}, {0, 0, 1}), "turned", 10 - std::sqrt(2.0f)},
+        {"turned box face, slanted", Ray({-3, 0, 10 - 3}, {1, 0, 1}), "turned", 3 * std::sqrt(2.0f) - 1},
         {"capsule top cap, centre raised by 1", Ray({5, 10, 0}, {0, -1, 0}), "capsule", 10 - 3.0f},
         {"capsule side", Ray({0, 2.5f, 0}, {1, 0, 0}), "capsule", 4.5f},
         {"mesh ground from above", Ray({3, 5, 3}, {0, -1, 0}), "ground", 6},
