@@ -44,9 +44,10 @@ public:
     };
 
     // --- class-wide state, main thread only ---
-    // It lives for one run of the app (one runtime): the first call for a new
-    // run starts from the values of a fresh process and unbinds the handlers
-    // that the previous run bound to the client and the deep-link receiver.
+    // It lives for one run of the app (one runtime): the first change made for a
+    // new run starts from the values of a fresh process and unbinds the handlers
+    // that the previous run bound to the client and the deep-link receiver; a
+    // query for a run that has changed nothing yet reads those fresh values.
 
     // The hand-off request: raised at creation and by goApp, lowered by the
     // frame loop when it starts the main-scene load.
@@ -58,6 +59,7 @@ public:
     // landing scene of the run starts no second client.
     static bool clientStarted(const Runtime& runtime);
 
+    // The three events are raised on the main thread only.
     // true when the hand-off begins (the loading screen shows), false at log-out.
     static inline Event<bool> onLoginChange;
     // true when a sign-in step starts waiting on the client, false when it ends.
