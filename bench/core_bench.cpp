@@ -141,8 +141,9 @@ std::string bigScene() {
     return scene.dump();
 }
 
-void sceneLoadOurs(benchmark::State& state) {
-    Engine engine(quietOptions("load"));
+// Times our load of the big scene alone; each unload between loads is untimed.
+void timeSceneLoads(benchmark::State& state, const char* engineName) {
+    Engine engine(quietOptions(engineName));
     std::string text = bigScene();
     for (auto _ : state) {
         Scene* s = engine.scenes().loadSceneText(text, "big", -1);
@@ -152,6 +153,10 @@ void sceneLoadOurs(benchmark::State& state) {
         engine.flushDestroyed();
         state.ResumeTiming();
     }
+}
+
+void sceneLoadOurs(benchmark::State& state) {
+    timeSceneLoads(state, "load");
     state.SetLabel("<=3x");
 }
 BENCHMARK(sceneLoadOurs)->Name("scene_load_10k/ours")->Unit(benchmark::kMillisecond);
@@ -182,18 +187,7 @@ void sceneUnloadOurs(benchmark::State& state) {
 }
 BENCHMARK(sceneUnloadOurs)->Name("scene_unload_10k/ours")->Unit(benchmark::kMillisecond);
 
-void sceneUnloadBaseline(benchmark::State& state) {
-    Engine engine(quietOptions("unload-base"));
-    std::string text = bigScene();
-    for (auto _ : state) {
-        Scene* s = engine.scenes().loadSceneText(text, "big", -1);
-        benchmark::DoNotOptimize(s);
-        state.PauseTiming();
-        engine.scenes().unloadAll();
-        engine.flushDestroyed();
-        state.ResumeTiming();
-    }
-}
+void sceneUnloadBaseline(benchmark::State& state) { timeSceneLoads(state, "unload-base"); }
 BENCHMARK(sceneUnloadBaseline)->Name("scene_unload_10k/baseline")->Unit(benchmark::kMillisecond);
 
 // --- an atomic save of the full award record with a 500-name dot list beside it
